@@ -1,0 +1,6 @@
+# Strict warnings everywhere; optional sanitizers for the whole build.
+add_compile_options(-Wall -Wextra -Werror)
+if(TAVLON_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,33 @@
+// tavlon-cli: batch access to records without the GUI.
+#include <clocale>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/CliCommands.h"
+#include "support/FormatSettings.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tavlon-cli info RECORD    print the record's header as JSON\n"
+    "       tavlon-cli csv RECORD     print the record's samples as CSV\n"
+    "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  tavlon::LoadFormatSettingsFromSystem();
+  if (argc != 3) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::string command = argv[1];
+  const std::string record = argv[2];
+  if (command == "info") return tavlon::cli::RunInfo(record, std::cout, std::cerr);
+  if (command == "csv") return tavlon::cli::RunCsv(record, std::cout, std::cerr);
+  std::cerr << kUsage;
+  return 2;
+}

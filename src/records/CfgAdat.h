@@ -1,0 +1,118 @@
+// A whole COMTRADE record in memory: the rest of the header (channels, rates, first-sample
+// time) and the raw samples of the data file in ASCII, BINARY, BINARY32 or FLOAT32.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "records/CfgInfo.h"
+
+namespace tavlon {
+
+// One analog channel. Raw (unscaled) values and not-valid flags live in two contiguous arrays
+// sized once from the sample count; a not-valid sample stores 0.
+class TAnalog {
+ public:
+  virtual ~TAnalog() = default;
+
+  std::string FAnalogNev;  // ch_id
+  std::string FAnalogDim;  // unit
+  double FSzorzo = 1.0;    // multiplier a
+  double FTag = 0.0;       // offset b
+  int32_t FMintaDb = 0;
+  // COMTRADE scaling data kept for a later save.
+  double FSkew = 0.0;
+  std::string FPrimRatio = "1.0";
+  std::string FSecRatio = "1.0";
+  std::string FPrimer = "P";
+
+  std::vector<double> FErtekek;
+  std::vector<uint8_t> FNotValid;
+
+  size_t Count() const { return FErtekek.size(); }
+  double Ertek(size_t i) const { return FErtekek[i]; }
+  bool NotValid(size_t i) const { return FNotValid[i] != 0; }
+  void SetErtek(size_t i, double v) { FErtekek[i] = v; }
+  void SetNotValid(size_t i, bool nv) {
+    FNotValid[i] = nv ? 1 : 0;
+    if (nv) FErtekek[i] = 0;
+  }
+  // Appends one sample.
+  void AnalogErtekAdd(bool notValid, double value) {
+    FErtekek.push_back(notValid ? 0.0 : value);
+    FNotValid.push_back(notValid ? 1 : 0);
+  }
+};
+
+// One digital channel: one byte per sample, read as a truth value.
+class TDigit {
+ public:
+  virtual ~TDigit() = default;
+
+  std::string FDigitNev;
+  bool FNormalState = false;
+  std::vector<uint8_t> FErtekek;
+
+  size_t Count() const { return FErtekek.size(); }
+  bool Ertek(size_t i) const { return FErtekek[i] != 0; }
+  uint8_t Byte(size_t i) const { return FErtekek[i]; }
+  void SetErtek(size_t i, bool v) { FErtekek[i] = v ? 1 : 0; }
+  void DigitErtekAdd(uint8_t b) { FErtekek.push_back(b); }
+};
+
+// One sampling-rate segment.
+struct TFrek {
+  TFrek(const std::string& rateText, int32_t endSample);
+  int32_t FFrekvencia = 0;   // the rate rounded to whole Hz
+  int32_t FFrekMintaDb = 0;  // last sample number (1-based) of the segment
+  std::string FFrekStr;      // the rate as written
+  double FCorrectFrek = 0;   // the rate used for times, to six decimals
+};
+
+class TCfgAdat : public TCfgInfo {
+ public:
+  explicit TCfgAdat(std::string fileName, std::string outFileName = std::string());
+  ~TCfgAdat() override;
+
+  // Reads header and samples: a ".CFG" with its data file, or a combined ".CFF". An empty
+  // result on success, else the message.
+  std::string CmtdFilesRead();
+  std::string DatBeolvas();
+  std::string DatBeolvasBinaris();
+
+  // Time of a sample (0-based) in ms from the record's time origin.
+  double RelIdo(int64_t index) const;
+  // The times of all samples, in order (one pass over the segments).
+  std::vector<double> RelIdok() const;
+
+  const std::vector<std::unique_ptr<TAnalog>>& Analogok() const { return FAnalogok; }
+  const std::vector<std::unique_ptr<TDigit>>& Digits() const { return FDigits; }
+  const std::vector<TFrek>& Frekvenciak() const { return FFrekvenciak; }
+  const std::vector<int64_t>& RelIdokRaw() const { return FRelIdok; }
+
+ protected:
+  std::string ReszletBeolvas() override;
+  virtual bool AnalogBeolvas(std::string& message);
+  virtual bool DigitBeolvas(std::string& message);
+  // Factories of the channel objects, so that derived records add their attributes.
+  virtual std::unique_ptr<TAnalog> NewAnalog() const;
+  virtual std::unique_ptr<TDigit> NewDigit() const;
+
+  std::vector<std::unique_ptr<TAnalog>> FAnalogok;
+  std::vector<std::unique_ptr<TDigit>> FDigits;
+  std::vector<TFrek> FFrekvenciak;
+  // The time stamp column as stored, in units of FTimeMult microseconds.
+  std::vector<int64_t> FRelIdok;
+
+ private:
+  bool FrekvBeolvas(std::string& message);
+  bool KezdIdoBeolvas(std::string& message);
+  bool KezdoIdoSzamol();
+  void AllocateSamples();
+  std::string ReadAsciiRows(const char* begin, const char* end);
+  std::string DecodeBinary(const char* data, size_t size, const std::string& path);
+};
+
+}  // namespace tavlon

@@ -1,0 +1,32 @@
+// The user's locale conventions for texts shown on screen: decimal and thousands separators,
+// date and time patterns, the two-digit-year window. Record files never use these (they always
+// write "." as the decimal separator).
+#pragma once
+
+#include <string>
+
+namespace tavlon {
+
+struct TFormatSettings {
+  char DecimalSeparator = '.';
+  char ThousandSeparator = ',';
+  char DateSeparator = '/';
+  char TimeSeparator = ':';
+  // Patterns: d dd m mm yy yyyy for dates, h hh n nn s ss zzz for times; other characters are
+  // copied as they are, and "/" and ":" stand for the separators above.
+  std::string ShortDateFormat = "dd/mm/yyyy";
+  std::string LongTimeFormat = "hh:nn:ss";
+  int TwoDigitYearCenturyWindow = 50;
+};
+
+// The settings in force. The programs fill them from the system locale at start-up.
+TFormatSettings& FormatSettings();
+
+// Reads LC_NUMERIC and LC_TIME of the C library (after setlocale(LC_ALL, "")).
+void LoadFormatSettingsFromSystem();
+
+// Formats a date and time with a pattern of the kind above.
+std::string FormatDateTimePattern(const std::string& pattern, int year, int month, int day,
+                                  int hour, int minute, int second, int millisecond);
+
+}  // namespace tavlon
