@@ -1,0 +1,8 @@
+# Every fuzz target with its seed corpus; tests/ registers a smoke run of each.
+set(TAVLON_FUZZ_TARGETS
+  fuzz_cfg_header:cfg_header
+  fuzz_dat_ascii:dat_ascii
+  fuzz_dat_binary:dat_binary
+  fuzz_dat_binary32:dat_binary32
+  fuzz_dat_float32:dat_float32
+)
