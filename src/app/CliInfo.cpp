@@ -38,10 +38,10 @@ int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
   j["digital"] = rec.FDigitDb;
   j["samples"] = rec.FMintaDb;
   j["lineFrequency"] = rec.LineFrek().LineFrek();
-  j["trigger"] = StampText(rec.FRNap, rec.FRHo, rec.FREv, rec.FROra, rec.FRPerc, rec.FRMp,
-                           rec.FRMicroSec);
-  j["firstSample"] = StampText(rec.FKNap, rec.FKHo, rec.FKEv, rec.FKOra, rec.FKPerc, rec.FKMp,
-                               rec.FKMicroSec);
+  j["trigger"] =
+      StampText(rec.FRNap, rec.FRHo, rec.FREv, rec.FROra, rec.FRPerc, rec.FRMp, rec.FRMicroSec);
+  j["firstSample"] =
+      StampText(rec.FKNap, rec.FKHo, rec.FKEv, rec.FKOra, rec.FKPerc, rec.FKMp, rec.FKMicroSec);
   j["firstSampleMs"] = rec.FKezdoIdo;
   j["timeMult"] = rec.TimeMult();
   ordered_json rates = ordered_json::array();
@@ -61,7 +61,8 @@ int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
                         {"ps", a->FPrimer}});
   }
   for (const auto& d : rec.Digits())
-    channels.push_back({{"kind", "digital"}, {"name", d->FDigitNev}, {"normalState", d->FNormalState ? 1 : 0}});
+    channels.push_back(
+        {{"kind", "digital"}, {"name", d->FDigitNev}, {"normalState", d->FNormalState ? 1 : 0}});
   j["channels"] = channels;
   out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   return 0;

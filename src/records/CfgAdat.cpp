@@ -43,8 +43,12 @@ std::string TCfgAdat::CmtdFilesRead() {
   }
 }
 
-std::unique_ptr<TAnalog> TCfgAdat::NewAnalog() const { return std::make_unique<TAnalog>(); }
-std::unique_ptr<TDigit> TCfgAdat::NewDigit() const { return std::make_unique<TDigit>(); }
+std::unique_ptr<TAnalog> TCfgAdat::NewAnalog() const {
+  return std::make_unique<TAnalog>();
+}
+std::unique_ptr<TDigit> TCfgAdat::NewDigit() const {
+  return std::make_unique<TDigit>();
+}
 
 std::string TCfgAdat::ReszletBeolvas() {
   const std::string type = UpperAscii(TrimView(Sor(FKIdoIx + 2)));
@@ -240,7 +244,8 @@ inline void SplitRow(const char* b, const char* e, Field* fields, size_t count) 
   const char* p = line.b;
   size_t k = 0;
   while (k + 1 < count && p < line.e) {
-    const char* sep = static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(line.e - p)));
+    const char* sep =
+        static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(line.e - p)));
     if (!sep) break;
     fields[k++] = TrimField(p, sep);
     p = sep + 1;
@@ -325,7 +330,8 @@ std::string TCfgAdat::DatBeolvas() {
 std::string TCfgAdat::ReadAsciiRows(const char* begin, const char* end) {
   if (begin == end) return HibaSzoveg(kErrRowCount);
   // Lines end at LF (with an optional CR before it); a file without any LF uses CR.
-  const char eol = std::memchr(begin, '\n', static_cast<size_t>(end - begin)) == nullptr ? '\r' : '\n';
+  const char eol =
+      std::memchr(begin, '\n', static_cast<size_t>(end - begin)) == nullptr ? '\r' : '\n';
   // Count the lines before allocating anything: a header may claim any sample count.
   int64_t lines = 0;
   const char* lastLine = begin;
@@ -401,7 +407,9 @@ std::string TCfgAdat::ReadAsciiRows(const char* begin, const char* end) {
 
 namespace {
 
-inline uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t Le16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t Le32(const unsigned char* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -461,8 +469,7 @@ std::string TCfgAdat::DecodeBinary(const char* raw, size_t size, const std::stri
   // Sizes are checked before anything is allocated.
   const bool fits = samples == 0 || (recSize <= size && samples <= size / recSize);
   if (FFrekvenciak.empty()) {
-    const bool lastStampReadable =
-        samples > 0 && size >= 8 && samples - 1 <= (size - 8) / recSize;
+    const bool lastStampReadable = samples > 0 && size >= 8 && samples - 1 <= (size - 8) / recSize;
     if (!lastStampReadable) return path + ": " + HibaSzoveg(kErrFrequency);
   }
   if (!fits) return path + ": " + HibaSzoveg(kErrDatRead);

@@ -47,8 +47,7 @@ std::string_view CffConfigSection(std::string_view bytes) {
   return bytes.substr(start);
 }
 
-bool DatumKonv(const std::string& text, bool rev1999, int16_t& year, int16_t& month,
-               int16_t& day) {
+bool DatumKonv(const std::string& text, bool rev1999, int16_t& year, int16_t& month, int16_t& day) {
   std::vector<std::string> f = SorFelbont(text, '/', 3);
   int32_t a, b, y;
   if (!TryStrToInt(f[0], a) || !TryStrToInt(f[1], b) || !TryStrToInt(f[2], y)) return false;
@@ -74,8 +73,7 @@ bool IdoKonv(const std::string& text, int16_t& hour, int16_t& minute, int16_t& s
   std::vector<std::string> f = SorFelbont(text, ':', 3);
   int32_t h, m;
   double s;
-  if (!TryStrToInt(f[0], h) || !TryStrToInt(f[1], m) || !TryPontStrToFloat(f[2], s))
-    return false;
+  if (!TryStrToInt(f[0], h) || !TryStrToInt(f[1], m) || !TryPontStrToFloat(f[2], s)) return false;
   if (h < 0 || h > 23 || m < 0 || m > 59 || !(s >= 0 && s < 60)) return false;
   double whole = std::trunc(s);
   hour = static_cast<int16_t>(h);
@@ -91,7 +89,9 @@ TCfgInfo::TCfgInfo(std::string fileName) : FFileName(std::move(fileName)) {}
 
 TCfgInfo::~TCfgInfo() = default;
 
-std::string TCfgInfo::ReszletBeolvas() { return ""; }
+std::string TCfgInfo::ReszletBeolvas() {
+  return "";
+}
 
 const char* TCfgInfo::DataTypeName() const {
   if (!FBinaris) return "ASCII";
@@ -105,17 +105,17 @@ const std::string& TCfgInfo::Sor(int64_t index) const {
   return FCfgSorok[static_cast<size_t>(index)];
 }
 
-bool TCfgInfo::IdoSorKonv(const std::string& dateText, const std::string& timeText,
-                          int16_t& year, int16_t& month, int16_t& day, int16_t& hour,
-                          int16_t& minute, int16_t& second, int32_t& micro) const {
+bool TCfgInfo::IdoSorKonv(const std::string& dateText, const std::string& timeText, int16_t& year,
+                          int16_t& month, int16_t& day, int16_t& hour, int16_t& minute,
+                          int16_t& second, int32_t& micro) const {
   if (!DatumKonv(dateText, FRevision1999, year, month, day)) return false;
   if (!IdoKonv(timeText, hour, minute, second, micro)) return false;
   if (micro >= 1000000) {
     // A fraction that rounds up to a whole second carries on up the date.
     int64_t y;
     int mo, d, h, mi, s, us;
-    MicrosToDateTime(DateTimeToMicros(year, month, day, hour, minute, second, micro), y, mo, d,
-                     h, mi, s, us);
+    MicrosToDateTime(DateTimeToMicros(year, month, day, hour, minute, second, micro), y, mo, d, h,
+                     mi, s, us);
     if (y > 9999) return false;
     year = static_cast<int16_t>(y);
     month = static_cast<int16_t>(mo);
@@ -198,10 +198,9 @@ std::vector<std::string> TCfgInfo::GetInfo() const {
     lines.push_back(format(Tr("Device: %s"), FAllomasNev.c_str()));
     lines.push_back(format(Tr("Channel: %d (analog: %d, digital: %d)"), FCsatDb, FAnDb, FDigitDb));
     lines.push_back(format(Tr("Sample count: %d"), FMintaDb));
-    lines.push_back(format(Tr("Trigger time: %s"),
-                           RogzIdoSzoveg(FREv, FRHo, FRNap, FROra, FRPerc, FRMp,
-                                         FRMicroSec / 1000)
-                               .c_str()));
+    lines.push_back(
+        format(Tr("Trigger time: %s"),
+               RogzIdoSzoveg(FREv, FRHo, FRNap, FROra, FRPerc, FRMp, FRMicroSec / 1000).c_str()));
     return lines;
   } catch (const std::exception&) {
     return {Tr("Info error")};

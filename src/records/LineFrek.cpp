@@ -4,7 +4,9 @@
 
 namespace tavlon {
 
-TLineFrek::TLineFrek() { SetLineFrekStr("50"); }
+TLineFrek::TLineFrek() {
+  SetLineFrekStr("50");
+}
 
 void TLineFrek::SetLineFrekStr(const std::string& text) {
   const std::string trimmed = Trim(text);

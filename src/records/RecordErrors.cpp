@@ -6,24 +6,37 @@ namespace tavlon {
 
 std::string HibaSzoveg(int code, const std::string& text, bool revision1999) {
   switch (code) {
-    case kErrFileNameMissing: return "File name is missing.";
-    case kErrCfgMissing: return "CFG file does not exist.";
-    case kErrDatMissing: return "DAT file does not exist.";
-    case kErrFrequency: return "Error in frequency data.";
-    case kErrAnalogChannel: return "Error in analog channel data (CFG).";
-    case kErrDigitalChannel: return "Error in digital channel data (CFG).";
-    case kErrDatType: return "DAT file type is neither ASCII nor BINARY.";
-    case kErrWrongFileType: return "Wrong file type.";
-    case kErrRowCount: return "Count of rows is incorrect in DAT file.";
-    case kErrCfgRead: return "CFG file read error.";
-    case kErrDatRead: return "DAT file read error.";
+    case kErrFileNameMissing:
+      return "File name is missing.";
+    case kErrCfgMissing:
+      return "CFG file does not exist.";
+    case kErrDatMissing:
+      return "DAT file does not exist.";
+    case kErrFrequency:
+      return "Error in frequency data.";
+    case kErrAnalogChannel:
+      return "Error in analog channel data (CFG).";
+    case kErrDigitalChannel:
+      return "Error in digital channel data (CFG).";
+    case kErrDatType:
+      return "DAT file type is neither ASCII nor BINARY.";
+    case kErrWrongFileType:
+      return "Wrong file type.";
+    case kErrRowCount:
+      return "Count of rows is incorrect in DAT file.";
+    case kErrCfgRead:
+      return "CFG file read error.";
+    case kErrDatRead:
+      return "DAT file read error.";
     case kErrTimeValue:
       if (text.empty()) return "Incorrect time value in CFG file.";
       return (revision1999 ? "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: "
                            : "Date and time is not in mm/dd/yy,hh:mm:ss.ssssss format: ") +
              text;
-    case kErrInfFile: return "Incorrect INF file.";
-    default: break;
+    case kErrInfFile:
+      return "Incorrect INF file.";
+    default:
+      break;
   }
   return "Unknown error (code: " + std::to_string(code) + ")";
 }

@@ -36,8 +36,8 @@ int64_t DateTimeToMicros(int64_t year, int month, int day, int hour, int minute,
   return secs * 1000000 + micro;
 }
 
-void MicrosToDateTime(int64_t micros, int64_t& year, int& month, int& day, int& hour,
-                      int& minute, int& second, int& micro) {
+void MicrosToDateTime(int64_t micros, int64_t& year, int& month, int& day, int& hour, int& minute,
+                      int& second, int& micro) {
   int64_t secs = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
   micro = static_cast<int>(micros - secs * 1000000);
   int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
@@ -77,8 +77,8 @@ std::string IdoFormatum() {
 
 std::string RogzIdoSzoveg(int year, int month, int day, int hour, int minute, int second,
                           int millisecond) {
-  return FormatDateTimePattern(FormatSettings().ShortDateFormat + " " + IdoFormatum(), year,
-                               month, day, hour, minute, second, millisecond);
+  return FormatDateTimePattern(FormatSettings().ShortDateFormat + " " + IdoFormatum(), year, month,
+                               day, hour, minute, second, millisecond);
 }
 
 namespace {
@@ -87,15 +87,17 @@ int64_t ToMillis(const TRogzIdo& t) {
 }
 }  // namespace
 
-int RogzIdoKesobb(const TRogzIdo& a, const TRogzIdo& b) { return ToMillis(a) > ToMillis(b) ? 1 : 0; }
+int RogzIdoKesobb(const TRogzIdo& a, const TRogzIdo& b) {
+  return ToMillis(a) > ToMillis(b) ? 1 : 0;
+}
 
 double RogzIdoKulonbseg(const TRogzIdo& a, const TRogzIdo& b) {
   return static_cast<double>(ToMillis(a) - ToMillis(b));
 }
 
 std::string RogzIdoCmtdSzoveg(const TRogzIdo& t, double offsetMs) {
-  if (t.Mp1000 < 0 || t.Ho < 1 || t.Ho > 12 || t.Nap < 1 || t.Nap > 31 || t.Ora < 0 ||
-      t.Ora > 23 || t.Perc < 0 || t.Perc > 59 || t.Mp < 0 || t.Mp > 59 || !std::isfinite(offsetMs))
+  if (t.Mp1000 < 0 || t.Ho < 1 || t.Ho > 12 || t.Nap < 1 || t.Nap > 31 || t.Ora < 0 || t.Ora > 23 ||
+      t.Perc < 0 || t.Perc > 59 || t.Mp < 0 || t.Mp > 59 || !std::isfinite(offsetMs))
     throw EConvertError("Invalid time stamp");
   // One count of microseconds from the stamp's whole seconds: a fraction that rounds up to a
   // whole second carries into the seconds and on up the date.

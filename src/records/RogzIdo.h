@@ -27,8 +27,8 @@ void CivilFromDays(int64_t days, int64_t& year, int& month, int& day);
 // A date and time to the microsecond as one count since 1970-01-01 (no time zones).
 int64_t DateTimeToMicros(int64_t year, int month, int day, int hour, int minute, int second,
                          int64_t micro);
-void MicrosToDateTime(int64_t micros, int64_t& year, int& month, int& day, int& hour,
-                      int& minute, int& second, int& micro);
+void MicrosToDateTime(int64_t micros, int64_t& year, int& month, int& day, int& hour, int& minute,
+                      int& second, int& micro);
 
 // Two-digit year window of the locale around the current year.
 int16_t EvszazadIgazit(int year);

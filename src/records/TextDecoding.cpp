@@ -43,7 +43,9 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-const char* LegacyCodePage() { return "WINDOWS-1250"; }
+const char* LegacyCodePage() {
+  return "WINDOWS-1250";
+}
 
 namespace {
 

@@ -17,7 +17,9 @@ std::string_view TrimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+std::string Trim(std::string_view s) {
+  return std::string(TrimView(s));
+}
 
 namespace {
 
@@ -98,7 +100,13 @@ bool TryPontStrToFloat(std::string_view text, double& value) {
   if (ptr != text.data() + text.size()) return false;
   if (ec == std::errc::result_out_of_range) {
     // Underflow reads as 0; overflow is no number.
-    if (std::isinf(v) || std::fabs(v) > 1) return false;
+    const size_t e = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, e);
+    const bool negativeExponent =
+        e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+    const std::string_view whole = mantissa.substr(0, mantissa.find('.'));
+    const bool wholeIsZero = whole.find_first_not_of("+-0") == std::string_view::npos;
+    if (!negativeExponent && !wholeIsZero) return false;
     v = 0;
   } else if (ec != std::errc()) {
     return false;
@@ -167,7 +175,9 @@ std::string FormatExponent(const std::string& s, int minDigits, bool plusSign) {
 
 }  // namespace
 
-std::string PontFloatToStr(double value) { return PontFloatToStrF(value, TFloatFormat::ffGeneral, 15, 0); }
+std::string PontFloatToStr(double value) {
+  return PontFloatToStrF(value, TFloatFormat::ffGeneral, 15, 0);
+}
 
 std::string PontFloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   if (std::isnan(value)) return "NAN";
@@ -177,7 +187,8 @@ std::string PontFloatToStrF(double value, TFloatFormat format, int precision, in
   switch (format) {
     case TFloatFormat::ffFixed: {
       digits = std::clamp(digits, 0, 18);
-      if (std::fabs(value) >= 1e18) return PontFloatToStrF(value, TFloatFormat::ffGeneral, precision, 0);
+      if (std::fabs(value) >= 1e18)
+        return PontFloatToStrF(value, TFloatFormat::ffGeneral, precision, 0);
       std::snprintf(buf, sizeof buf, "%.*f", digits, value);
       std::string s = buf;
       if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);
@@ -237,6 +248,8 @@ std::string UpperAscii(std::string_view s) {
   return out;
 }
 
-double RoundHalfEven(double v) { return std::nearbyint(v); }
+double RoundHalfEven(double v) {
+  return std::nearbyint(v);
+}
 
 }  // namespace tavlon

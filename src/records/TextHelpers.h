@@ -17,7 +17,9 @@ class EConvertError : public std::runtime_error {
 };
 
 // True for the characters that trimming removes (blanks and control characters).
-inline bool IsTrimChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline bool IsTrimChar(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view TrimView(std::string_view s);
 std::string Trim(std::string_view s);
@@ -27,8 +29,7 @@ std::string Trim(std::string_view s);
 std::vector<std::string> SorFelbont(std::string_view line, char separator, int maxFields = 0,
                                     bool replaceTabs = false, char quote = '\0');
 std::vector<std::string> SorFelbont(std::string_view line, std::string_view separator,
-                                    int maxFields = 0, bool replaceTabs = false,
-                                    char quote = '\0');
+                                    int maxFields = 0, bool replaceTabs = false, char quote = '\0');
 
 // Parses a decimal number with "." as separator; exponents are accepted, surrounding blanks
 // ignored; anything else (also "nan" and "inf") throws EConvertError.

@@ -1,8 +1,8 @@
 #include "support/FormatSettings.h"
 
+#include <langinfo.h>
 #include <clocale>
 #include <cstdio>
-#include <langinfo.h>
 
 namespace tavlon {
 
@@ -32,19 +32,45 @@ bool FromStrftime(const std::string& in, std::string& out, char& dateSep, char& 
     }
     if (++i >= in.size()) return false;
     switch (in[i]) {
-      case 'd': out += "dd"; break;
-      case 'e': out += "d"; break;
-      case 'm': out += "mm"; break;
-      case 'y': out += "yy"; break;
-      case 'Y': out += "yyyy"; break;
-      case 'H': out += "hh"; break;
-      case 'k': out += "h"; break;
-      case 'M': out += "nn"; break;
-      case 'S': out += "ss"; break;
-      case 'T': out += "hh:nn:ss"; break;
-      case 'D': out += "mm/dd/yy"; break;
-      case 'F': out += "yyyy/mm/dd"; dateSep = '-'; break;
-      default: return false;
+      case 'd':
+        out += "dd";
+        break;
+      case 'e':
+        out += "d";
+        break;
+      case 'm':
+        out += "mm";
+        break;
+      case 'y':
+        out += "yy";
+        break;
+      case 'Y':
+        out += "yyyy";
+        break;
+      case 'H':
+        out += "hh";
+        break;
+      case 'k':
+        out += "h";
+        break;
+      case 'M':
+        out += "nn";
+        break;
+      case 'S':
+        out += "ss";
+        break;
+      case 'T':
+        out += "hh:nn:ss";
+        break;
+      case 'D':
+        out += "mm/dd/yy";
+        break;
+      case 'F':
+        out += "yyyy/mm/dd";
+        dateSep = '-';
+        break;
+      default:
+        return false;
     }
   }
   return !out.empty();

@@ -15,6 +15,8 @@ std::string Tr(std::string_view key) {
   return fn ? fn(key) : std::string(key);
 }
 
-void SetTranslator(TranslatorFn fn) { Translator() = std::move(fn); }
+void SetTranslator(TranslatorFn fn) {
+  Translator() = std::move(fn);
+}
 
 }  // namespace tavlon

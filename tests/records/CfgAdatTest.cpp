@@ -1,0 +1,286 @@
+// The data reader: ASCII and binary rows, rate segments and time stamps, missing values,
+// combined files and hostile sizes.
+#include "records/CfgAdat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/TempDir.h"
+#include "recgen/RecordGenerator.h"
+
+using namespace tavlon;
+using tavlon::test::TempDir;
+
+namespace {
+
+std::string Cfg(int analog, int digital, const std::string& rates, const std::string& type,
+                const std::string& first = "15/03/2002,10:00:00.000000",
+                const std::string& trigger = "15/03/2002,10:00:00.000000",
+                const std::string& mult = "1") {
+  std::string s = "S,D,1999\n" + std::to_string(analog + digital) + "," + std::to_string(analog) +
+                  "A," + std::to_string(digital) + "D\n";
+  for (int i = 0; i < analog; ++i)
+    s += std::to_string(i + 1) + ",A" + std::to_string(i + 1) + ",,,V,2,1,0,-32767,32767,1,1,P\n";
+  for (int i = 0; i < digital; ++i)
+    s += std::to_string(i + 1) + ",D" + std::to_string(i + 1) + ",,,0\n";
+  return s + "50\n" + rates + "\n" + first + "\n" + trigger + "\n" + type + "\n" + mult + "\n";
+}
+
+struct Loaded {
+  std::string message;
+  std::unique_ptr<TCfgAdat> rec;
+};
+
+Loaded Load(const TempDir& dir, const std::string& cfg, const std::string& dat,
+            const std::string& datName = "rec.dat") {
+  dir.Write(datName, dat);
+  Loaded l;
+  l.rec = std::make_unique<TCfgAdat>(dir.Write("rec.cfg", cfg));
+  l.message = l.rec->CmtdFilesRead();
+  return l;
+}
+
+void Le(std::string& s, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+TEST(CfgAdat, RateSegmentsGiveSampleTimes) {
+  TempDir dir;
+  std::string dat;
+  for (int i = 0; i < 200; ++i) dat += std::to_string(i + 1) + ",0,5\n";
+  Loaded l = Load(dir, Cfg(1, 0, "2\n1000,100\n500,200", "ASCII"), dat);
+  ASSERT_EQ(l.message, "");
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(99), 99);
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(100), 101);
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(199), 299);
+  const std::vector<double> all = l.rec->RelIdok();
+  for (int i : {0, 99, 100, 150, 199}) EXPECT_DOUBLE_EQ(all[i], l.rec->RelIdo(i)) << i;
+}
+
+TEST(CfgAdat, TimeStampsWithMultiplierWhenNoRates) {
+  TempDir dir;
+  const std::string dat = "1,0,1\n2,1000,2\n3,2000,3\n";
+  // 1991 style: one rate line "0,3" and the stamps carry the time.
+  Loaded l = Load(
+      dir,
+      Cfg(1, 0, "1\n0,3", "ASCII", "15/03/2002,10:00:00.000000", "15/03/2002,10:00:00.002000", "2"),
+      dat);
+  ASSERT_EQ(l.message, "");
+  EXPECT_TRUE(l.rec->Frekvenciak().empty());
+  EXPECT_DOUBLE_EQ(l.rec->FKezdoIdo, -2);
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(0), -2);
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(1), 0);  // 1000 x 2 us
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(2), 2);
+}
+
+TEST(CfgAdat, StartOffsetAcrossMidnightAndSubMillisecondTrigger) {
+  TempDir dir;
+  const std::string dat = "1,0,1\n2,1,1\n";
+  Loaded l = Load(
+      dir,
+      Cfg(1, 0, "1\n1000,2", "ASCII", "15/03/2002,23:59:59.500000", "16/03/2002,00:00:00.200000"),
+      dat);
+  ASSERT_EQ(l.message, "");
+  EXPECT_DOUBLE_EQ(l.rec->FKezdoIdo, -700);
+  // The time origin is the trigger truncated to whole milliseconds.
+  Loaded sub = Load(
+      dir,
+      Cfg(1, 0, "1\n1000,2", "ASCII", "15/03/2002,10:00:00.000000", "15/03/2002,10:00:00.001250"),
+      dat);
+  ASSERT_EQ(sub.message, "");
+  EXPECT_DOUBLE_EQ(sub.rec->FKezdoIdo, -1.0);
+  // A first sample on the previous day is measured, not guessed from the hours.
+  Loaded dayOff = Load(
+      dir,
+      Cfg(1, 0, "1\n1000,2", "ASCII", "14/03/2002,10:00:00.000000", "15/03/2002,10:00:00.000000"),
+      dat);
+  EXPECT_EQ(dayOff.message, "Incorrect time value in CFG file.");
+}
+
+TEST(CfgAdat, AsciiValuesMissingAndDigitalBytes) {
+  TempDir dir;
+  const std::string dat = "1,0,10,,1\n2,1000,-3.5E1,7,2\n3,2000,0,1,256\n\n\n";
+  Loaded l = Load(dir, Cfg(2, 1, "1\n1000,3", "ASCII"), dat);
+  ASSERT_EQ(l.message, "");
+  const TAnalog& a1 = *l.rec->Analogok()[0];
+  const TAnalog& a2 = *l.rec->Analogok()[1];
+  EXPECT_DOUBLE_EQ(a1.Ertek(0), 10);
+  EXPECT_DOUBLE_EQ(a1.Ertek(1), -35);
+  EXPECT_TRUE(a2.NotValid(0));
+  EXPECT_DOUBLE_EQ(a2.Ertek(0), 0);
+  EXPECT_FALSE(a2.NotValid(1));
+  const TDigit& d = *l.rec->Digits()[0];
+  EXPECT_EQ(d.Byte(0), 1);
+  EXPECT_EQ(d.Byte(1), 2);
+  EXPECT_EQ(d.Byte(2), 0);  // 256 keeps its low 8 bits
+  EXPECT_EQ(l.rec->RelIdokRaw()[2], 2000);
+}
+
+TEST(CfgAdat, AsciiRowCountAndConversionErrors) {
+  TempDir dir;
+  const std::string cfg = Cfg(1, 1, "1\n1000,3", "ASCII");
+  struct Case {
+    std::string dat;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"1,0,1,0\n2,1,2,0\n", "Count of rows is incorrect in DAT file."},
+      {"", "Count of rows is incorrect in DAT file."},
+      {"1,0,1,0\n2,1,abc,0\n3,2,1,0\n", "Convert Error"},
+      {"1,0,1,0\n2,1,2,x\n3,2,1,0\n", "Convert Error"},
+      {"1,0,1,0\n2,1,2\n3,2,1,0\n", "Convert Error"},  // a missing digital field
+      {"1,0,1,0\n2,1,2,0\n3,2,1,0\n4,3,9,1\nextra rows are ignored\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Load(dir, cfg, c.dat).message, c.message) << c.dat;
+  // Without rates the last line's stamp must be a number.
+  EXPECT_EQ(Load(dir, Cfg(1, 1, "1\n0,3", "ASCII"), "1,0,1,0\n2,1,2,0\n3,x,1,0\n").message,
+            "Convert Error");
+  EXPECT_EQ(Load(dir, Cfg(1, 1, "1\n0,3", "ASCII"), "1,0,1,0\n2,1,2,0\n3,,1,0\n").message,
+            "Convert Error");
+}
+
+TEST(CfgAdat, EmptyStampsAreAcceptedWithRates) {
+  TempDir dir;
+  Loaded l = Load(dir, Cfg(1, 0, "1\n2000,3", "ASCII"), "1,,5\n2,,6\n3,,7\n");
+  ASSERT_EQ(l.message, "");
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(2), 1.0);
+  EXPECT_DOUBLE_EQ(l.rec->Analogok()[0]->Ertek(2), 7);
+}
+
+TEST(CfgAdat, FindsTheDataFileWhateverItsCase) {
+  TempDir dir;
+  Loaded l = Load(dir, Cfg(1, 0, "1\n1000,1", "ASCII"), "1,0,5\n", "REC.DaT");
+  EXPECT_EQ(l.message, "");
+  TempDir empty;
+  TCfgAdat none(empty.Write("x.cfg", Cfg(1, 0, "1\n1000,1", "ASCII")));
+  EXPECT_EQ(none.CmtdFilesRead(), "DAT file does not exist.");
+  TCfgAdat noneBin(empty.Write("y.cfg", Cfg(1, 0, "1\n1000,1", "BINARY")));
+  EXPECT_EQ(noneBin.CmtdFilesRead(), empty.File("y.dat") + ": DAT file does not exist.");
+  TCfgAdat wrongExt(empty.File("y.dat"));
+  EXPECT_EQ(wrongExt.CmtdFilesRead(), "File name is missing.");
+  TCfgAdat noName("");
+  EXPECT_EQ(noName.CmtdFilesRead(), "File name is missing.");
+}
+
+TEST(CfgAdat, BinaryLayoutsAndMissingMarkers) {
+  TempDir dir;
+  // BINARY: 2 analog, 17 digital (two words); the 17th is bit 0 of the second word.
+  std::string dat;
+  Le(dat, 1, 4), Le(dat, 0, 4), Le(dat, 0x8000, 2), Le(dat, 0x8001, 2), Le(dat, 0x0003, 2),
+      Le(dat, 0x0001, 2);
+  Le(dat, 2, 4), Le(dat, 4000000000u, 4), Le(dat, 5, 2), Le(dat, 0xFFFF, 2), Le(dat, 0x8000, 2),
+      Le(dat, 0, 2);
+  Loaded b = Load(dir, Cfg(2, 17, "1\n1000,2", "BINARY"), dat + "trailing bytes");
+  ASSERT_EQ(b.message, "");
+  const TAnalog& a1 = *b.rec->Analogok()[0];
+  const TAnalog& a2 = *b.rec->Analogok()[1];
+  EXPECT_TRUE(a1.NotValid(0));
+  EXPECT_DOUBLE_EQ(a2.Ertek(0), -32767);
+  EXPECT_DOUBLE_EQ(a1.Ertek(1), 5);
+  EXPECT_DOUBLE_EQ(a2.Ertek(1), -1);
+  EXPECT_TRUE(b.rec->Digits()[0]->Ertek(0));
+  EXPECT_TRUE(b.rec->Digits()[1]->Ertek(0));
+  EXPECT_FALSE(b.rec->Digits()[2]->Ertek(0));
+  EXPECT_TRUE(b.rec->Digits()[16]->Ertek(0));
+  EXPECT_TRUE(b.rec->Digits()[15]->Ertek(1));
+  EXPECT_FALSE(b.rec->Digits()[16]->Ertek(1));
+  EXPECT_EQ(b.rec->RelIdokRaw()[1], 4000000000);  // stamps are unsigned
+
+  std::string d32;
+  Le(d32, 1, 4), Le(d32, 0, 4), Le(d32, 0x80000000u, 4), Le(d32, 0xFFFFFFFEu, 4);
+  Loaded b32 = Load(dir, Cfg(2, 0, "1\n1000,1", "BINARY32"), d32);
+  ASSERT_EQ(b32.message, "");
+  EXPECT_TRUE(b32.rec->Analogok()[0]->NotValid(0));
+  EXPECT_DOUBLE_EQ(b32.rec->Analogok()[1]->Ertek(0), -2);
+
+  std::string f32;
+  float half = 0.5f;
+  uint32_t bits;
+  std::memcpy(&bits, &half, 4);
+  Le(f32, 1, 4), Le(f32, 0, 4), Le(f32, 0xFF7FFFFFu, 4), Le(f32, bits, 4);
+  Loaded bf = Load(dir, Cfg(2, 0, "1\n1000,1", "FLOAT32"), f32);
+  ASSERT_EQ(bf.message, "");
+  EXPECT_TRUE(bf.rec->Analogok()[0]->NotValid(0));
+  EXPECT_DOUBLE_EQ(bf.rec->Analogok()[1]->Ertek(0), 0.5);
+}
+
+TEST(CfgAdat, ShortBinaryFiles) {
+  TempDir dir;
+  std::string one;
+  Le(one, 1, 4), Le(one, 0, 4), Le(one, 7, 2);
+  const std::string path = dir.File("rec.dat");
+  EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n1000,2", "BINARY"), one).message,
+            path + ": DAT file read error.");
+  EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n0,2", "BINARY"), one).message,
+            path + ": Error in frequency data.");
+  EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n1000,1", "BINARY"), one).message, "");
+}
+
+TEST(CfgAdat, HugeSampleCountsFailWithoutAllocating) {
+  TempDir dir;
+  const std::string huge = "1\n1000,2000000000";
+  EXPECT_EQ(Load(dir, Cfg(4, 4, huge, "ASCII"), "1,0,1,2,3,4,0,0,0,0\n").message,
+            "Count of rows is incorrect in DAT file.");
+  EXPECT_EQ(Load(dir, Cfg(4, 4, huge, "BINARY"), std::string(64, '\0')).message,
+            dir.File("rec.dat") + ": DAT file read error.");
+  EXPECT_EQ(Load(dir, Cfg(4, 4, huge, "FLOAT32"), std::string(64, '\0')).message,
+            dir.File("rec.dat") + ": DAT file read error.");
+}
+
+TEST(CfgAdat, CombinedFiles) {
+  TempDir dir;
+  const std::string cfg = Cfg(1, 1, "1\n1000,2", "ASCII");
+  const std::string cff =
+      "--- file type: CFG ---\n" + cfg + "\n--- file type: INF ---\n[x]\n" +
+      "--- file type: HDR ---\nnotes\n--- file type: DAT ASCII ---\n1,0,4,1\n2,1000,5,0\n";
+  TCfgAdat rec(dir.Write("rec.cff", cff));
+  ASSERT_EQ(rec.CmtdFilesRead(), "");
+  EXPECT_DOUBLE_EQ(rec.Analogok()[0]->Ertek(1), 5);
+  EXPECT_FALSE(rec.Digits()[0]->Ertek(1));
+
+  // Binary data embedded after its byte count; a separate .dat is not needed.
+  std::string bin;
+  Le(bin, 1, 4), Le(bin, 0, 4), Le(bin, 9, 2), Le(bin, 1, 2);
+  Le(bin, 2, 4), Le(bin, 1000, 4), Le(bin, 8, 2), Le(bin, 0, 2);
+  const std::string cffBin =
+      "--- file type: CFG ---\n" + Cfg(1, 1, "1\n1000,2", "BINARY") +
+      "--- file type: INF ---\n--- file type: HDR ---\n--- file type: DAT BINARY: " +
+      std::to_string(bin.size()) + " ---\n" + bin;
+  TCfgAdat recBin(dir.Write("bin.cff", cffBin));
+  ASSERT_EQ(recBin.CmtdFilesRead(), "");
+  EXPECT_DOUBLE_EQ(recBin.Analogok()[0]->Ertek(0), 9);
+  EXPECT_DOUBLE_EQ(recBin.Analogok()[0]->Ertek(1), 8);
+}
+
+// Every data type written by the generator reads back to the values it wrote.
+class GeneratedRoundTrip : public ::testing::TestWithParam<gen::DataType> {};
+
+TEST_P(GeneratedRoundTrip, ValuesAndTimesComeBack) {
+  TempDir dir;
+  gen::RecordSpec spec = gen::SimpleSpec(GetParam(), 3, 18, 4000, 0.05);
+  spec.segments.push_back({1000, 10});
+  const std::string path = dir.File("gen.cfg");
+  ASSERT_EQ(gen::WriteRecord(spec, path), "");
+  TCfgAdat rec(path);
+  ASSERT_EQ(rec.CmtdFilesRead(), "");
+  const std::vector<double> times = gen::SampleTimes(spec);
+  ASSERT_EQ(rec.FMintaDb, static_cast<int32_t>(times.size()));
+  for (size_t i = 0; i < times.size(); i += 7) {
+    EXPECT_NEAR(rec.RelIdo(static_cast<int64_t>(i)), times[i], 1e-9) << i;
+    for (size_t j = 0; j < spec.analog.size(); ++j) {
+      const TAnalog& a = *rec.Analogok()[j];
+      const double scaled = a.Ertek(i) * a.FSzorzo + a.FTag;
+      const double tol = GetParam() == gen::DataType::Float32 ? 1e-4 * 300 : a.FSzorzo;
+      EXPECT_NEAR(scaled, spec.analog[j].signal(times[i]), tol) << i << "/" << j;
+    }
+    for (size_t k = 0; k < spec.digital.size(); ++k)
+      EXPECT_EQ(rec.Digits()[k]->Ertek(i), spec.digital[k].state(times[i])) << i << "/" << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, GeneratedRoundTrip,
+                         ::testing::Values(gen::DataType::Ascii, gen::DataType::Binary,
+                                           gen::DataType::Binary32, gen::DataType::Float32));

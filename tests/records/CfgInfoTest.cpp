@@ -1,0 +1,195 @@
+// The header reader: revisions, tolerances and the messages of bad headers.
+#include "records/CfgInfo.h"
+
+#include <gtest/gtest.h>
+
+#include "common/TempDir.h"
+#include "records/CfgAdat.h"
+
+using namespace tavlon;
+using tavlon::test::TempDir;
+
+namespace {
+
+// A one-analog, one-digital header around the given line 1, dates and tail.
+std::string Header(const std::string& line1, const std::string& first, const std::string& trigger,
+                   const std::string& tail = "ASCII\n1\n") {
+  return line1 + "\n2,1A,1D\n1,U,,,V,1,0,0,-10,10,1,1,P\n1,D,,,0\n50\n1\n1000,3\n" + first + "\n" +
+         trigger + "\n" + tail;
+}
+
+struct Read {
+  std::string message;
+  std::unique_ptr<TCfgAdat> rec;
+};
+
+Read ReadHeader(const TempDir& dir, const std::string& cfg) {
+  Read r;
+  r.rec = std::make_unique<TCfgAdat>(dir.Write("rec.cfg", cfg));
+  r.message = r.rec->Beolvasas();
+  return r;
+}
+
+}  // namespace
+
+TEST(CfgInfo, ReadsTheRevisions) {
+  TempDir dir;
+  Read r91 = ReadHeader(
+      dir, Header("ST,DEV", "03/15/02,10:00:00.000", "03/15/02,10:00:00.100", "ASCII\n"));
+  ASSERT_EQ(r91.message, "");
+  EXPECT_EQ(r91.rec->RevisionClass(), 1991);
+  EXPECT_EQ(r91.rec->FREv, 2002);
+  EXPECT_EQ(r91.rec->FRHo, 3);
+  EXPECT_EQ(r91.rec->FRNap, 15);
+  EXPECT_EQ(r91.rec->FRMicroSec, 100000);
+  EXPECT_EQ(r91.rec->FAllomasNev, "ST");
+  EXPECT_EQ(r91.rec->FDevID, "DEV");
+
+  Read r99 = ReadHeader(
+      dir, Header("ST,DEV,1999", "15/03/2002,10:00:00", "15/03/2002,10:00:01", "ASCII\n0.5\n"));
+  ASSERT_EQ(r99.message, "");
+  EXPECT_EQ(r99.rec->RevisionClass(), 1999);
+  EXPECT_DOUBLE_EQ(r99.rec->TimeMult(), 0.5);
+
+  Read r13 = ReadHeader(dir, Header("ST,DEV,2013", "15/03/2002,10:00:00", "15/03/2002,10:00:01",
+                                    "BINARY32\n1\n-5h30,-5h30\n3,0\n\n\n"));
+  ASSERT_EQ(r13.message, "");
+  EXPECT_EQ(r13.rec->RevisionClass(), 2013);
+  EXPECT_EQ(r13.rec->TimeInfo(), "-5h30,-5h30");
+  EXPECT_EQ(r13.rec->TimeQuality(), "3,0");
+  EXPECT_STREQ(r13.rec->DataTypeName(), "BINARY32");
+  EXPECT_EQ(r13.rec->FMintaDb, 3);
+}
+
+TEST(CfgInfo, DayAndMonthOrder) {
+  TempDir dir;
+  struct Case {
+    const char* date;
+    int month, day;
+  };
+  for (const Case& c :
+       {Case{"03/15/2002", 3, 15}, Case{"15/03/2002", 3, 15}, Case{"03/04/2002", 4, 3}}) {
+    Read r = ReadHeader(dir, Header("S,D,1999", std::string(c.date) + ",10:00:00",
+                                    std::string(c.date) + ",10:00:00"));
+    ASSERT_EQ(r.message, "") << c.date;
+    EXPECT_EQ(r.rec->FRHo, c.month) << c.date;
+    EXPECT_EQ(r.rec->FRNap, c.day) << c.date;
+  }
+}
+
+TEST(CfgInfo, MicrosecondsThatRoundToASecondCarry) {
+  TempDir dir;
+  Read r =
+      ReadHeader(dir, Header("S,D,1999", "31/12/2002,23:59:59.9", "31/12/2002,23:59:59.9999999"));
+  ASSERT_EQ(r.message, "");
+  EXPECT_EQ(r.rec->FREv, 2003);
+  EXPECT_EQ(r.rec->FRHo, 1);
+  EXPECT_EQ(r.rec->FRNap, 1);
+  EXPECT_EQ(r.rec->FROra, 0);
+  EXPECT_EQ(r.rec->FRMp, 0);
+  EXPECT_EQ(r.rec->FRMicroSec, 0);
+}
+
+TEST(CfgInfo, BadHeadersGiveTheirMessages) {
+  TempDir dir;
+  const std::string ok1 = "15/03/2002,10:00:00", ok2 = "15/03/2002,10:00:00.5";
+  struct Case {
+    std::string cfg;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "CFG file read error."},
+      {"\n  \n\n", "CFG file read error."},
+      {Header("S,D,19x9", ok1, ok2), "Wrong file type."},
+      {Header("S,D,1999", ok1, "2002/03/15,10:00:00"),
+       "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: 2002/03/15,10:00:00"},
+      {Header("S,D", "03/15/02,10:00:00", "03/15/02,25:00:00", "ASCII\n"),
+       "Date and time is not in mm/dd/yy,hh:mm:ss.ssssss format: 03/15/02,25:00:00"},
+      {Header("S,D,1999", ok1, ok2, "TEXT\n1\n"), "DAT file type is neither ASCII nor BINARY."},
+      {Header("S,D,1999", ok1, ok2, "ASCII\nabc\n"), "Wrong file type."},
+      {Header("S,D,1999", "15/03/2002,09:20:00", ok2), "Incorrect time value in CFG file."},
+      {Header("S,D,1999", "15/03/2002,1000:00", ok2),
+       "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: 15/03/2002,1000:00"},
+  };
+  for (const Case& c : cases) {
+    Read r = ReadHeader(dir, c.cfg);
+    EXPECT_EQ(r.message, c.message) << c.cfg;
+  }
+  TCfgAdat missing(dir.File("none.cfg"));
+  EXPECT_EQ(missing.Beolvasas(), "CFG file does not exist.");
+}
+
+TEST(CfgInfo, ChannelCountLine) {
+  TempDir dir;
+  auto withCounts = [](const std::string& counts) {
+    return "S,D,1999\n" + counts + "\n1,U,,,V,1,0,0,-10,10,1,1,P\n1,D,,,0\n50\n1\n1000,3\n" +
+           "15/03/2002,10:00:00\n15/03/2002,10:00:00\nASCII\n1\n";
+  };
+  Read good = ReadHeader(dir, withCounts("2,1A,1D"));
+  EXPECT_EQ(good.message, "");
+  Read noLetters = ReadHeader(dir, withCounts("2,1,1"));
+  EXPECT_NE(noLetters.message, "");  // cutting the letter leaves no number
+  Read negative = ReadHeader(dir, withCounts("0,-1A,1D"));
+  EXPECT_NE(negative.message, "");
+  Read sumWrong = ReadHeader(dir, withCounts("5,1A,1D"));
+  EXPECT_NE(sumWrong.message, "");
+}
+
+TEST(CfgInfo, ChannelLinesAndRates) {
+  TempDir dir;
+  const std::string t = "\n15/03/2002,10:00:00\n15/03/2002,10:00:00\nASCII\n1\n";
+  auto cfg = [&](const std::string& analog, const std::string& digital, const std::string& rates) {
+    return "S,D,1999\n2,1A,1D\n" + analog + "\n" + digital + "\n60\n" + rates + t;
+  };
+  const std::string a = "1,IA,A,,kA,0.5,-1,2.5,-10,10,600,5,s", d = "1,Trip,,,1";
+  Read r = ReadHeader(dir, cfg(a, d, "1\n1200.5,3"));
+  ASSERT_EQ(r.message, "");
+  const TAnalog& an = *r.rec->Analogok()[0];
+  EXPECT_EQ(an.FAnalogNev, "IA");
+  EXPECT_EQ(an.FAnalogDim, "kA");
+  EXPECT_DOUBLE_EQ(an.FSzorzo, 0.5);
+  EXPECT_DOUBLE_EQ(an.FTag, -1);
+  EXPECT_DOUBLE_EQ(an.FSkew, 2.5);
+  EXPECT_EQ(an.FPrimRatio, "600");
+  EXPECT_EQ(an.FSecRatio, "5");
+  EXPECT_EQ(an.FPrimer, "s");
+  EXPECT_TRUE(r.rec->Digits()[0]->FNormalState);
+  EXPECT_DOUBLE_EQ(r.rec->LineFrek().LineFrek(), 60);
+  ASSERT_EQ(r.rec->Frekvenciak().size(), 1u);
+  EXPECT_EQ(r.rec->Frekvenciak()[0].FFrekvencia, 1200);  // 1200.5 rounds to even
+  EXPECT_DOUBLE_EQ(r.rec->Frekvenciak()[0].FCorrectFrek, 1200.5);
+
+  // A bad primary falls back to 1/1/P; a bad factor fails the line.
+  Read fallback = ReadHeader(dir, cfg("1,IA,A,,kA,0.5,0,,-10,10,x,5,S", d, "1\n1000,3"));
+  ASSERT_EQ(fallback.message, "");
+  EXPECT_EQ(fallback.rec->Analogok()[0]->FPrimRatio, "1");
+  EXPECT_EQ(fallback.rec->Analogok()[0]->FPrimer, "P");
+  EXPECT_DOUBLE_EQ(fallback.rec->Analogok()[0]->FSkew, 0);
+  EXPECT_EQ(ReadHeader(dir, cfg("1,IA,A,,kA,x,0,0,-10,10,1,1,P", d, "1\n1000,3")).message,
+            "Error in analog channel data (CFG).");
+  EXPECT_EQ(ReadHeader(dir, cfg(a, d, "1\nabc,3")).message, "Error in frequency data.");
+  EXPECT_EQ(ReadHeader(dir, cfg(a, d, "2\n1000,2\n0,3")).message, "Error in frequency data.");
+  // A header with fewer lines than its channel count claims cannot read its digital lines.
+  EXPECT_EQ(ReadHeader(dir, "S,D,1999\n9,1A,8D\n" + a + "\n" + d + "\n1\n1000,3" + t).message,
+            "Error in digital channel data (CFG).");
+  // An lf line that is no number keeps 50 Hz but shows the text; "0" changes nothing.
+  Read lf = ReadHeader(dir, "S,D,1999\n2,1A,1D\n" + a + "\n" + d + "\nabc\n1\n1000,3" + t);
+  ASSERT_EQ(lf.message, "");
+  EXPECT_EQ(lf.rec->LineFrek().LineFrekStr(), "abc");
+  EXPECT_DOUBLE_EQ(lf.rec->LineFrek().EgyPeriodus(), 20);
+  Read zero = ReadHeader(dir, "S,D,1999\n2,1A,1D\n" + a + "\n" + d + "\n0\n1\n1000,3" + t);
+  EXPECT_EQ(zero.rec->LineFrek().LineFrekStr(), "50");
+}
+
+TEST(CfgInfo, GetInfoSummarises) {
+  TempDir dir;
+  Read r = ReadHeader(
+      dir, Header("Station X,DEV,1999", "15/03/2002,10:00:00", "15/03/2002,10:00:00.0123"));
+  ASSERT_EQ(r.message, "");
+  const std::vector<std::string> info = r.rec->GetInfo();
+  ASSERT_EQ(info.size(), 4u);
+  EXPECT_EQ(info[0], "Device: Station X");
+  EXPECT_EQ(info[1], "Channel: 2 (analog: 1, digital: 1)");
+  EXPECT_EQ(info[2], "Sample count: 3");
+  EXPECT_NE(info[3].find("012"), std::string::npos);
+}
