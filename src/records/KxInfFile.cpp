@@ -1,0 +1,236 @@
+#include "records/KxInfFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "records/FileNames.h"
+#include "records/TextFileCodec.h"
+#include "records/TextHelpers.h"
+#include "support/ExceptionW.h"
+
+namespace tavlon {
+
+namespace {
+
+// A line break inside a name or value would split the line when the file is written and turn
+// the rest into a line of its own (or a section header), so it is stored as a blank.
+std::string OneLine(std::string_view text) {
+  std::string out(TrimView(text));
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  return Trim(out);
+}
+
+// The name part of a stored line; false for a line without "=".
+bool LineName(std::string_view line, std::string_view& name) {
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  name = line.substr(0, eq);
+  return true;
+}
+
+bool ParseHex32(std::string_view digits, uint32_t& value) {
+  if (digits.empty()) return false;
+  uint64_t v = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
+    v = v * 16 + static_cast<uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+TKxInfFileW::TKxInfFileW(std::string fileName) : FFileName(std::move(fileName)) {
+  LoadFromFile();
+}
+
+void TKxInfFileW::LoadFromFile() {
+  FSections.clear();
+  if (FFileName.empty() || !FileExists(FFileName)) return;
+  const int64_t size = FileSize(FFileName);
+  if (size > kMaxFileSize)
+    throw ExceptionW("Cannot open file \"%s\". %s", {FFileName, "The file is too large."});
+  std::string bytes;
+  if (!ReadWholeFile(FFileName, bytes)) {
+    const std::string reason = std::strerror(errno);
+    throw ExceptionW("Cannot open file \"%s\". %s", {FFileName, reason});
+  }
+  ParseText(DecodeTextFile(bytes));
+}
+
+void TKxInfFileW::ParseText(std::string_view text) {
+  FSections.clear();
+  TSection* current = nullptr;
+  for (std::string_view line : SplitLines(text)) ParseLine(line, current);
+}
+
+void TKxInfFileW::ParseLine(std::string_view line, TSection*& current) {
+  const std::string_view t = TrimView(line);
+  if (t.empty() || t.front() == ';') return;
+  if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+    FSections.push_back(TSection{Trim(t.substr(1, t.size() - 2)), {}});
+    current = &FSections.back();
+    return;
+  }
+  if (!current) return;  // lines before the first section belong nowhere
+  const size_t eq = t.find('=');
+  if (eq == std::string_view::npos) {
+    current->Lines.emplace_back(t);
+  } else {
+    current->Lines.push_back(Trim(t.substr(0, eq)) + "=" + Trim(t.substr(eq + 1)));
+  }
+}
+
+TKxInfFileW::TSection* TKxInfFileW::FindSection(std::string_view section) {
+  for (TSection& s : FSections)
+    if (SameTextNoCase(s.Name, section)) return &s;
+  return nullptr;
+}
+
+std::string* TKxInfFileW::FindLine(TSection* section, std::string_view name) {
+  if (!section) return nullptr;
+  for (std::string& line : section->Lines) {
+    std::string_view lineName;
+    if (LineName(line, lineName) && SameTextNoCase(lineName, name)) return &line;
+  }
+  return nullptr;
+}
+
+void TKxInfFileW::Clear() {
+  FSections.clear();
+}
+
+std::string TKxInfFileW::ReadString(std::string_view section, std::string_view name,
+                                    std::string_view def) {
+  const std::string* line = FindLine(FindSection(section), name);
+  if (!line) return std::string(def);
+  return line->substr(line->find('=') + 1);
+}
+
+int32_t TKxInfFileW::ReadInteger(std::string_view section, std::string_view name, int32_t def) {
+  const std::string s = ReadString(section, name, "");
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    // Up to 32 bits; values above 0x7FFFFFFF wrap to negative numbers as colours do.
+    uint32_t u = 0;
+    return ParseHex32(std::string_view(s).substr(2), u) ? static_cast<int32_t>(u) : def;
+  }
+  int32_t v = 0;
+  return TryStrToInt(s, v) ? v : def;
+}
+
+bool TKxInfFileW::ReadBool(std::string_view section, std::string_view name, bool def) {
+  return ReadInteger(section, name, def ? 1 : 0) != 0;
+}
+
+double TKxInfFileW::ReadFloat(std::string_view section, std::string_view name, double def) {
+  const std::string s = ReadString(section, name, "");
+  if (s.empty()) return def;
+  double v = 0;
+  return TryPontStrToFloat(s, v) ? v : def;
+}
+
+void TKxInfFileW::WriteString(std::string_view section, std::string_view name,
+                              std::string_view value) {
+  TSection* s = FindSection(section);
+  if (!s) {
+    FSections.push_back(TSection{OneLine(section), {}});
+    s = &FSections.back();
+  }
+  // Stored as a reload would read it back, so memory and file never disagree.
+  std::string line = OneLine(name) + "=" + OneLine(value);
+  if (std::string* existing = FindLine(s, name)) {
+    *existing = std::move(line);
+  } else {
+    s->Lines.push_back(std::move(line));
+  }
+}
+
+void TKxInfFileW::WriteInteger(std::string_view section, std::string_view name, int32_t value) {
+  WriteString(section, name, std::to_string(value));
+}
+
+void TKxInfFileW::WriteFloat(std::string_view section, std::string_view name, double value) {
+  WriteString(section, name, PontFloatToStr(value));
+}
+
+void TKxInfFileW::DeleteKey(std::string_view section, std::string_view name) {
+  TSection* s = FindSection(section);
+  const std::string* line = FindLine(s, name);
+  if (line) s->Lines.erase(s->Lines.begin() + (line - s->Lines.data()));
+}
+
+void TKxInfFileW::EraseSection(std::string_view section) {
+  if (TSection* s = FindSection(section))
+    FSections.erase(FSections.begin() + (s - FSections.data()));
+}
+
+void TKxInfFileW::ReadSection(std::string_view section, std::vector<std::string>& list) {
+  list.clear();
+  const TSection* s = FindSection(section);
+  if (!s) return;
+  for (const std::string& line : s->Lines) {
+    std::string_view name;
+    list.emplace_back(LineName(line, name) ? name : std::string_view());
+  }
+}
+
+void TKxInfFileW::ReadSections(std::vector<std::string>& list) {
+  list.clear();
+  for (const TSection& s : FSections) list.push_back(s.Name);
+}
+
+void TKxInfFileW::ReadSectionValues(std::string_view section, std::vector<std::string>& list) {
+  list.clear();
+  if (const TSection* s = FindSection(section)) list = s->Lines;
+}
+
+void TKxInfFileW::GetStrings(std::vector<std::string>& list) const {
+  list.clear();
+  for (const TSection& s : FSections) {
+    list.push_back("[" + s.Name + "]");
+    list.insert(list.end(), s.Lines.begin(), s.Lines.end());
+    list.emplace_back();
+  }
+}
+
+void TKxInfFileW::SetStrings(const std::vector<std::string>& list) {
+  FSections.clear();
+  TSection* current = nullptr;
+  for (const std::string& item : list) {
+    // An item holding line breaks is several lines.
+    for (std::string_view line : SplitLines(item)) ParseLine(line, current);
+  }
+}
+
+void TKxInfFileW::Rename(std::string fileName, bool reload) {
+  FFileName = std::move(fileName);
+  if (reload) LoadFromFile();
+}
+
+void TKxInfFileW::UpdateFile() {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const TSection& s : FSections) {
+    bytes += "[" + s.Name + "]\r\n";
+    for (const std::string& line : s.Lines) {
+      bytes += line;
+      bytes += "\r\n";
+    }
+    bytes += "\r\n";
+  }
+  const std::string error =
+      FFileName.empty() ? std::string("No file name.") : WriteFileAtomically(FFileName, bytes);
+  if (!error.empty()) throw ExceptionW("Cannot create file \"%s\". %s", {FFileName, error});
+}
+
+}  // namespace tavlon
