@@ -1,0 +1,108 @@
+#include "curves/CurveText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "support/FormatSettings.h"
+
+namespace tavlon {
+
+std::string ErtekSzoveg(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+
+  // d.dddddddddddddde±x: fifteen significant digits and the decimal exponent.
+  char buf[40];
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  std::string digits;
+  digits += buf[0];
+  digits.append(buf + 2, buf + 16);
+  int exponent = 0;
+  const char* expText = buf + 17;
+  if (*expText == '+') ++expText;
+  std::from_chars(expText, res.ptr, exponent);
+
+  // Digits kept: the integer digits and two decimals.
+  const int keep = exponent + 3;
+  if (keep < 0) return "0";
+  std::string kept = digits.substr(0, static_cast<size_t>(std::min(keep, 15)));
+  if (keep > 15) kept.append(static_cast<size_t>(keep - 15), '0');
+  if (keep < 15 && digits[static_cast<size_t>(keep)] >= '5') {
+    int i = static_cast<int>(kept.size()) - 1;
+    while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++kept[static_cast<size_t>(i)];
+    } else {
+      kept.insert(kept.begin(), '1');
+    }
+  }
+  if (kept.size() < 2) kept.insert(0, 2 - kept.size(), '0');
+
+  std::string intPart = kept.substr(0, kept.size() - 2);
+  std::string frac = kept.substr(kept.size() - 2);
+  size_t firstNonZero = intPart.find_first_not_of('0');
+  intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+
+  std::string text;
+  if (value < 0 && !(intPart == "0" && frac.empty())) text += '-';
+  text += intPart;
+  if (!frac.empty()) {
+    text += FormatSettings().DecimalSeparator;
+    text += frac;
+  }
+  return text;
+}
+
+namespace {
+
+// Decodes one code point; an invalid sequence yields its first byte as it is.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (len <= 1 || i + static_cast<size_t>(len) > s.size()) {
+    ++i;
+    return b0;
+  }
+  char32_t cp = b0 & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return b0;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += static_cast<size_t>(len);
+  return cp;
+}
+
+char32_t FoldCase(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c < 0xC0) return c;
+  if (c <= 0xDE) return c == 0xD7 ? c : c + 32;
+  if (c >= 0x100 && c <= 0x137) return c | 1;  // pairs: upper case even, lower case odd
+  if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;
+  if (c >= 0x14A && c <= 0x177) return c | 1;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  return c;
+}
+
+}  // namespace
+
+bool SameTextUtf8(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (FoldCase(NextCodePoint(a, i)) != FoldCase(NextCodePoint(b, j))) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+}  // namespace tavlon

@@ -1,0 +1,247 @@
+// One channel of an open record in memory: its samples in ascending time order and its display
+// attributes, the time searches, the time shift and the measurements the markers show.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "curves/Measurements.h"
+#include "records/RogzIdo.h"
+#include "records/StoredDescriptors.h"
+
+namespace tavlon {
+
+class TZirCurves;
+class TZirGraph;  // the graph strip of the record window that shows a curve
+
+// One sample as a value: the curve keeps its samples in contiguous arrays, not as objects.
+struct TJel2Obj {
+  double JelErt = 0;     // value in the curve's units; 0 for a sample that is not valid
+  double JelRelIdo = 0;  // time in ms relative to the record's trigger
+  bool JelNotValid = false;
+
+  TJel2Obj() = default;
+  // A sample that is not valid drops the given value.
+  TJel2Obj(double AJelErt, double AJelRelIdo, bool AJelNotValid)
+      : JelErt(AJelNotValid ? 0.0 : AJelErt), JelRelIdo(AJelRelIdo), JelNotValid(AJelNotValid) {}
+  bool operator==(const TJel2Obj&) const = default;
+};
+
+// The drawing pen of a curve; the toolkit pen is made from it when drawing.
+struct TCurvePen {
+  int32_t Color = 0;  // colour value, red in the low byte (0 = black)
+  int Width = 1;
+  bool operator==(const TCurvePen&) const = default;
+};
+
+// The curve value at a time, as the "Curve Value" read-out shows it.
+struct TCurveValueAt {
+  enum TKind { Outside, NotValid, Valid };
+  TKind Kind = Outside;  // Outside: the time lies outside the curve's time span
+  bool Exact = false;    // a sample lies at the time; else interpolated between its neighbours
+  double Value = 0;      // only for Valid
+};
+
+class TZirCurve {
+ public:
+  using TChangeEvent = std::function<void(TZirCurve&)>;
+
+  // A curve owned by a collection is made by TZirCurves::Add or Insert; a curve without a
+  // collection serves tests and scratch work.
+  TZirCurve();
+  ~TZirCurve();
+  TZirCurve(const TZirCurve&) = delete;
+  TZirCurve& operator=(const TZirCurve&) = delete;
+
+  // Full copy of another curve in one batch; OwnerGraph stays.
+  void Assign(const TZirCurve& source);
+  // Replaces the samples with a copy of the source's; null does nothing.
+  void AssignValues(const TZirCurve* source);
+  // Replaces the samples from parallel arrays (what the loaders hold), in one batch. notValid
+  // may be empty (all valid); a not-valid sample stores 0. Throws std::invalid_argument when
+  // the lengths differ. The times are taken as given: call Sorrendez when they may be unsorted.
+  void SetSamples(std::span<const double> values, std::span<const double> times,
+                  std::span<const uint8_t> notValid = {});
+  void ReserveSamples(int count);
+
+  // Batched change notification: Changed runs the hooks once the outermost EndUpdate is done.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  void Changed();
+  void SetOnChange(TChangeEvent onChange) { FOnChange = std::move(onChange); }
+
+  // Samples.
+  void AddJel2Obj(const TJel2Obj& jel2Obj);
+  void Add(double YValue, double XValue, bool ANotValid);
+  int PointCount() const { return static_cast<int>(FTimes.size()); }
+  // Throw std::out_of_range outside 0 … PointCount−1.
+  double GetYValue(int Index) const;
+  void SetYValue(int Index, double Value);
+  TJel2Obj GetJel2Obj(int Index) const;
+  void SetJel2Obj(int Index, const TJel2Obj& Value);
+  // Outside the range: the index itself as a number (never a time to compute with).
+  double GetXValue(int Index) const;
+  // Outside the range: ignored.
+  void SetXValue(int Index, double Value);
+  // " " outside the range, else ErtekSzoveg of the value.
+  std::string GetValueAsString(int Index) const;
+
+  // Unchecked access for the drawing and the measurements.
+  double X(int i) const {
+    assert(i >= 0 && i < PointCount());
+    return FTimes[static_cast<size_t>(i)];
+  }
+  double Y(int i) const {
+    assert(i >= 0 && i < PointCount());
+    return FValues[static_cast<size_t>(i)];
+  }
+  bool NotValid(int i) const {
+    assert(i >= 0 && i < PointCount());
+    return FNotValid[static_cast<size_t>(i)] != 0;
+  }
+  std::span<const double> Times() const { return FTimes; }
+  std::span<const double> Values() const { return FValues; }
+  std::span<const uint8_t> NotValidFlags() const { return FNotValid; }
+  // Grows on every change of the samples, also those that do not notify (SetYValue,
+  // SetJel2Obj), so that a summary built from the samples can tell that it is stale.
+  uint64_t SamplesRevision() const { return FSamplesRevision; }
+  // Heap bytes held by the samples.
+  size_t SampleMemoryBytes() const;
+
+  // Sorts the samples by time (stable).
+  void Sorrendez();
+  // Binary search: true with Index at a sample whose time equals XValue; else false with Index
+  // at the first sample after XValue (PointCount when none is).
+  bool Kereses(double XValue, int& Index) const;
+  // Whether a time lies within the first … last sample time.
+  bool IdopontInCurve(double Idopont) const;
+  // The sample at a time, else the linear interpolation between its two neighbours, which is
+  // not valid when either neighbour is not valid.
+  TCurveValueAt ValueAtTime(double time) const;
+  // Every sample time decreases by ShiftValue; samples pushed past one end re-enter at the
+  // other end as not-valid zeros, one sample interval after the last (or before the first).
+  void ShiftCurve(double ShiftValue);
+  // Symmetric whole-number scale ±⌈|MaxErt|⌉, at least ±1.
+  void SetMinMaxValue(double MaxErt);
+  // Keeps a COMTRADE a and b only when every value codes into −32767 … 32767.
+  void SetInfSzorzoAndTag(double Szorzo, double Tag);
+
+  // Vertical zoom in percent (100 % = 100 px analog, 15 px digital) and strip height.
+  int JelNagyitas() const;
+  void SetJelNagyitas(int Value);
+  int JelMagassag() const { return FJelMagassag; }
+  void SetJelMagassag(int Value);
+
+  // The stored channel descriptor; defAnalogHigh is the settings' default analog zoom.
+  TJelLeiro JelLeiro(int defAnalogHigh) const;
+  const TKepzesLeiro& KepzesLeiro() const { return FKepzesLeiro; }
+  void SetKepzesLeiro(const TKepzesLeiro& Value) { FKepzesLeiro = Value; }
+
+  // Measurements (Measurements.cpp). Each reads only the samples of its window.
+  // RMS over whole periods between the markers, or one period after the left or before the
+  // right marker when only one exists.
+  bool RMSSzamol(const TMeresKornyezet& k, double& RMSErt) const;
+  // Fourier sine and cosine peak coefficients of harmonic Felh over one window. Returns the
+  // number of samples used; 0 without the needed marker, an empty window or a sum that is not
+  // finite; −1 when the window runs past the last sample. Sinus and Cosinus are 0 unless the
+  // result is positive.
+  int FFTSinCos(TFFTTip FFTTip, int Felh, const TMeresKornyezet& k, double& Sinus,
+                double& Cosinus) const;
+  // P, Q, S, R, X or Z with this curve as the voltage and MasikCurve as the current.
+  bool MerRXZPQS(TMerTip MerTip, const TZirCurve& MasikCurve, const TMeresKornyezet& k,
+                 double& Eredm) const;
+
+  // Attributes.
+  TJelTip JelTip() const { return FJelTip; }
+  void SetJelTip(TJelTip Value) { FJelTip = Value; }
+  double MinValue() const { return FMinValue; }
+  double MaxValue() const { return FMaxValue; }
+  // Notify only when the value's text changes; an equal text keeps the old number.
+  void SetMinValue(double Value);
+  void SetMaxValue(double Value);
+  const std::string& MinValueStr() const { return FMinValueStr; }
+  const std::string& MaxValueStr() const { return FMaxValueStr; }
+  const std::string& Name() const { return FName; }
+  // A name that equals the stored one but for case is no change.
+  void SetName(const std::string& Value);
+  const std::string& Units() const { return FUnits; }
+  void SetUnits(const std::string& Value);
+  const TCurvePen& Pen() const { return FPen; }
+  void SetPen(const TCurvePen& Value);
+  const TRogzIdo& RogzIdo() const { return FRogzIdo; }
+  void SetRogzIdo(const TRogzIdo& Value) { FRogzIdo = Value; }
+  bool NemLathato() const { return FNemLathato; }
+  void SetNemLathato(bool Value) { FNemLathato = Value; }
+  uint16_t JelID() const { return FJelID; }
+  void SetJelID(uint16_t Value) { FJelID = Value; }
+  TZirGraph* OwnerGraph() const { return FOwnerGraph; }
+  void SetOwnerGraph(TZirGraph* Value) { FOwnerGraph = Value; }
+  bool ElozoGorben() const { return FElozoGorben; }
+  void SetElozoGorben(bool Value) { FElozoGorben = Value; }
+
+  // COMTRADE channel data carried from the loaded record to the writer.
+  double InfSzorzo() const { return FInfSzorzo; }
+  void SetInfSzorzo(double Value) { FInfSzorzo = Value; }
+  double InfTag() const { return FInfTag; }
+  void SetInfTag(double Value) { FInfTag = Value; }
+  const std::string& InfPrimer() const { return FInfPrimer; }
+  void SetInfPrimer(const std::string& Value) { FInfPrimer = Value; }
+  const std::string& InfPrimRatio() const { return FInfPrimRatio; }
+  void SetInfPrimRatio(const std::string& Value) { FInfPrimRatio = Value; }
+  const std::string& InfSecRatio() const { return FInfSecRatio; }
+  void SetInfSecRatio(const std::string& Value) { FInfSecRatio = Value; }
+  double InfSkew() const { return FInfSkew; }
+  void SetInfSkew(double Value) { FInfSkew = Value; }
+  bool NormalState() const { return FNormalState; }
+  void SetNormalState(bool Value) { FNormalState = Value; }
+
+  // The owning collection (null for a free curve) and the position in it.
+  TZirCurves* Collection() const { return FCollection; }
+  int Index() const;
+
+ private:
+  friend class TZirCurves;
+
+  void CheckIndex(int Index) const;
+  void AppendSample(double value, double time, bool notValid);
+  // First sample whose time is not before x (PointCount when none is); the measurement
+  // windows are time ranges, so equal times all belong to the same side.
+  int FirstAtOrAfter(double x) const;
+
+  TJelTip FJelTip = JelTip_digit;
+  double FMinValue = 0;
+  double FMaxValue = 0;
+  std::string FName;
+  TCurvePen FPen;
+  std::string FUnits;
+  int FUpdateCount = 0;
+  // The samples: three parallel arrays, 17 bytes a sample.
+  std::vector<double> FValues;
+  std::vector<double> FTimes;
+  std::vector<uint8_t> FNotValid;
+  uint64_t FSamplesRevision = 0;
+  int FJelMagassag = 0;
+  TChangeEvent FOnChange;
+  TRogzIdo FRogzIdo;
+  std::string FMinValueStr;
+  std::string FMaxValueStr;
+  bool FNemLathato = false;
+  uint16_t FJelID = 0;
+  TKepzesLeiro FKepzesLeiro{};
+  TZirGraph* FOwnerGraph = nullptr;
+  bool FElozoGorben = false;
+  double FInfSzorzo = 0;
+  double FInfTag = 0;
+  std::string FInfPrimer = "P";
+  std::string FInfPrimRatio = "1";
+  std::string FInfSecRatio = "1";
+  double FInfSkew = 0;
+  bool FNormalState = false;
+  TZirCurves* FCollection = nullptr;
+};
+
+}  // namespace tavlon

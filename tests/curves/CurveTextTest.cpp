@@ -1,0 +1,70 @@
+#include "curves/CurveText.h"
+
+#include <gtest/gtest.h>
+
+#include "support/FormatSettings.h"
+
+using namespace tavlon;
+
+namespace {
+
+// Sets the locale's decimal separator for one test.
+class DecimalSeparator {
+ public:
+  explicit DecimalSeparator(char c) : FOld(FormatSettings().DecimalSeparator) {
+    FormatSettings().DecimalSeparator = c;
+  }
+  ~DecimalSeparator() { FormatSettings().DecimalSeparator = FOld; }
+
+ private:
+  char FOld;
+};
+
+}  // namespace
+
+TEST(ErtekSzoveg, AtMostTwoDecimalsWithoutTrailingZeros) {
+  DecimalSeparator sep('.');
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2.5, "2.5"},
+      {3, "3"},
+      {1.234, "1.23"},
+      {1.005, "1.01"},
+      {2.675, "2.68"},
+      {99.995, "100"},
+      {0.005, "0.01"},
+      {0.004, "0"},
+      {-0.004, "0"},
+      {-0.0, "0"},
+      {-1.5, "-1.5"},
+      {0.1 + 0.2, "0.3"},
+      {1234567.891, "1234567.89"},
+      {1e20, "100000000000000000000"},
+      {-32767, "-32767"},
+      {0.999, "1"},
+      {5e-324, "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErtekSzoveg(c.value), c.text) << c.value;
+}
+
+TEST(ErtekSzoveg, UsesTheLocaleSeparator) {
+  DecimalSeparator sep(',');
+  EXPECT_EQ(ErtekSzoveg(2.5), "2,5");
+  EXPECT_EQ(ErtekSzoveg(-1234.567), "-1234,57");
+  EXPECT_EQ(ErtekSzoveg(7), "7");
+}
+
+TEST(SameTextUtf8, FoldsCaseOfAccentedLetters) {
+  EXPECT_TRUE(SameTextUtf8("IA", "ia"));
+  EXPECT_TRUE(SameTextUtf8("ŐSZ ÁRAM", "ősz áram"));
+  EXPECT_TRUE(SameTextUtf8("ŰÉÍ", "űéí"));
+  EXPECT_TRUE(SameTextUtf8("ФАЗА", "фаза"));
+  EXPECT_TRUE(SameTextUtf8("", ""));
+  EXPECT_FALSE(SameTextUtf8("ia", "ib"));
+  EXPECT_FALSE(SameTextUtf8("ab", "abc"));
+  EXPECT_FALSE(SameTextUtf8("o", "ő"));
+  EXPECT_FALSE(SameTextUtf8("\xD7", "\xF7"));  // stray bytes compare as they are
+}
