@@ -16,8 +16,8 @@ constexpr uint64_t kFractionMask = (uint64_t{1} << 39) - 1;
 // the order of the calls.
 class TByteWriter {
  public:
-  explicit TByteWriter(std::span<uint8_t> out) : FOut(out) {}
-  void U8(uint8_t v) { FOut[FPos++] = v; }
+  explicit TByteWriter(std::span<uint8_t> out) : out_(out) {}
+  void U8(uint8_t v) { out_[pos_++] = v; }
   void U16(uint16_t v) {
     U8(static_cast<uint8_t>(v));
     U8(static_cast<uint8_t>(v >> 8));
@@ -37,17 +37,16 @@ class TByteWriter {
     const size_t n = std::min(s.size(), field - 1);
     for (size_t i = 0; i < field; ++i) U8(i < n ? static_cast<uint8_t>(s[i]) : 0);
   }
-  size_t Pos() const { return FPos; }
 
  private:
-  std::span<uint8_t> FOut;
-  size_t FPos = 0;
+  std::span<uint8_t> out_;
+  size_t pos_ = 0;
 };
 
 class TByteReader {
  public:
-  explicit TByteReader(std::span<const uint8_t> in) : FIn(in) {}
-  uint8_t U8() { return FIn[FPos++]; }
+  explicit TByteReader(std::span<const uint8_t> in) : in_(in) {}
+  uint8_t U8() { return in_[pos_++]; }
   uint16_t U16() {
     const uint16_t lo = U8();
     return static_cast<uint16_t>(lo | (U8() << 8));
@@ -75,11 +74,10 @@ class TByteReader {
     }
     return s;
   }
-  size_t Pos() const { return FPos; }
 
  private:
-  std::span<const uint8_t> FIn;
-  size_t FPos = 0;
+  std::span<const uint8_t> in_;
+  size_t pos_ = 0;
 };
 
 void WriteKepzes(TByteWriter& w, const TKepzesLeiro& k) {

@@ -1,0 +1,297 @@
+#include "support/KxIniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/TempDir.h"
+#include "records/FileNames.h"
+#include "records/TextFileCodec.h"
+#include "support/FormatSettings.h"
+
+using namespace tavlon;
+using tavlon::test::TempDir;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& bytes, const std::string& name = "test.ini") {
+    return dir_.Write(name, bytes);
+  }
+  static std::string Read(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    return bytes;
+  }
+  static std::string Utf16(const std::string& utf8) {
+    std::string bytes;
+    EXPECT_TRUE(EncodeTextFile(utf8, TTextEncoding::Utf16Le, bytes));
+    return bytes;
+  }
+  TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(IniFileTest, MissingFileIsCreatedAsEmptyUtf16) {
+  const std::string path = dir_.File("Tavlon.ini");
+  TKxIniFile ini(path);
+  EXPECT_EQ(Read(path), "\xFF\xFE");
+  EXPECT_EQ(ini.ReadString("DefSettings", "BackColor", "clWhite"), "clWhite");
+  EXPECT_EQ(ini.ReadInteger("DefSettings", "DefAnalogHigh", 100), 100);
+
+  ini.WriteString("Unit", "OldUnit1", "kV");
+  ini.WriteInteger("Unit", "Count", 1);
+  EXPECT_EQ(Read(path), Utf16("[Unit]\r\nOldUnit1=kV\r\nCount=1\r\n"));
+  EXPECT_EQ(ini.ReadString("unit", "oldunit1", ""), "kV");
+}
+
+TEST_F(IniFileTest, ExistingFileIsNotTouchedByCreation) {
+  const std::string path = Write("[S]\nk=1\n");
+  TKxIniFileW ini(path);
+  EXPECT_EQ(Read(path), "[S]\nk=1\n");
+  EXPECT_EQ(ini.ReadInteger("S", "K", 0), 1);
+}
+
+TEST_F(IniFileTest, WritesKeepEverythingElseWhereItStands) {
+  const std::string path = Write(
+      "; settings\n"
+      "[A]\n"
+      "x=1\n"
+      "; note\n"
+      "  Y = 2 \n"
+      "\n"
+      "[B]\n"
+      "z=3\n");
+  TKxIniFileW ini(path);
+  ini.WriteString("a", "y", "5");    // replaced in place, keeping its spelling
+  ini.WriteString("A", "new", "7");  // after the section's last line, before the blank one
+  ini.WriteString("C", "k", "v");    // a new section at the end
+  EXPECT_EQ(Read(path),
+            "; settings\n"
+            "[A]\n"
+            "x=1\n"
+            "; note\n"
+            "Y=5\n"
+            "new=7\n"
+            "\n"
+            "[B]\n"
+            "z=3\n"
+            "\n"
+            "[C]\n"
+            "k=v\n");
+}
+
+TEST_F(IniFileTest, ReadsValuesAsTheClassicFormatDoes) {
+  TKxIniFileW ini(
+      Write("top=before any section\n"
+            "[S]\n"
+            "quoted=\"  a b  \"\n"
+            "single='x'\n"
+            "half=\"x\n"
+            ";comment=1\n"
+            "free line\n"
+            "k = spaced value \n"
+            "[s]\n"
+            "k=shadowed\n"
+            "later=2\n"));
+  EXPECT_EQ(ini.ReadString("S", "quoted", ""), "  a b  ");
+  EXPECT_EQ(ini.ReadString("S", "single", ""), "x");
+  EXPECT_EQ(ini.ReadString("S", "half", ""), "\"x");
+  EXPECT_EQ(ini.ReadString("S", ";comment", "none"), "none");
+  EXPECT_EQ(ini.ReadString("S", "top", "none"), "none");
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "spaced value");
+  EXPECT_EQ(ini.ReadString("S", "later", ""), "2");
+
+  Lines keys, sections, values;
+  ini.ReadSection("s", keys);
+  EXPECT_EQ(keys, (Lines{"quoted", "single", "half", "k", "later"}));
+  ini.ReadSections(sections);
+  EXPECT_EQ(sections, Lines{"S"});
+  ini.ReadSectionValues("S", values);
+  EXPECT_EQ(values.back(), "later=2");
+  EXPECT_TRUE(ini.ValueExists("S", "LATER"));
+  EXPECT_FALSE(ini.ValueExists("S", "free line"));
+}
+
+TEST_F(IniFileTest, TypedValues) {
+  TKxIniFileW ini(
+      Write("[S]\nhex=0x1F\ndollar=$1F\nmixed=12abc\nneg=-5\nall=$FFFFFFFF\nbig=99999999999\n"
+            "two=2\nzero=0\nyes=yes\nhigh=250\n"));
+  struct Case {
+    const char* Key;
+    int32_t Expected;
+  };
+  for (const Case& c : {Case{"hex", 31}, Case{"dollar", 31}, Case{"mixed", -9}, Case{"neg", -5},
+                        Case{"all", -1}, Case{"big", -9}, Case{"missing", -9}}) {
+    EXPECT_EQ(ini.ReadInteger("S", c.Key, -9), c.Expected) << c.Key;
+  }
+  EXPECT_TRUE(ini.ReadBool("S", "two", false));
+  EXPECT_FALSE(ini.ReadBool("S", "zero", true));
+  EXPECT_TRUE(ini.ReadBool("S", "yes", true));
+  EXPECT_FALSE(ini.ReadBool("S", "yes", false));
+
+  EXPECT_EQ(ini.ReadInterval("S", "high", 50, 0, 100), 100);
+  EXPECT_EQ(ini.ReadInterval("S", "missing", -5, 0, 100), 0);
+  EXPECT_EQ(ini.ReadInterval("S", "high", 50, 300, 100), 100);  // min above max: max
+
+  ini.WriteBool("S", "flag", true);
+  ini.WriteBool("S", "off", false);
+  EXPECT_EQ(ini.ReadString("S", "flag", ""), "1");
+  EXPECT_EQ(ini.ReadString("S", "off", ""), "0");
+}
+
+TEST_F(IniFileTest, FloatsFollowTheLocale) {
+  TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = ',';
+  TKxIniFileW ini(Write("[S]\ncomma=0,25\npoint=0.25\nempty=\n"));
+  EXPECT_EQ(ini.ReadFloat("S", "comma", 9), 0.25);
+  EXPECT_EQ(ini.ReadFloat("S", "point", 9), 9);
+  EXPECT_EQ(ini.ReadFloat("S", "empty", 9), 9);
+  ini.WriteFloat("S", "out", 1.5);
+  EXPECT_EQ(ini.ReadString("S", "out", ""), "1,5");
+  FormatSettings() = saved;
+  EXPECT_EQ(ini.ReadFloat("S", "point", 9), 0.25);
+}
+
+TEST_F(IniFileTest, DatesAndTimesFollowTheLocale) {
+  TFormatSettings saved = FormatSettings();
+  FormatSettings().ShortDateFormat = "dd/mm/yyyy";
+  FormatSettings().DateSeparator = '.';
+  FormatSettings().LongTimeFormat = "hh:nn:ss";
+  FormatSettings().TimeSeparator = ':';
+  const TDateTime day = 45366;  // 2024-03-15
+  const TDateTime time = (13 * 3600 + 45 * 60 + 30) / 86400.0;
+  TKxIniFileW ini(Write("[S]\nbad=31.02.2024\n"));
+  ini.WriteDate("S", "date", day);
+  ini.WriteTime("S", "time", time);
+  ini.WriteDateTime("S", "both", day + time);
+  EXPECT_EQ(ini.ReadString("S", "date", ""), "15.03.2024");
+  EXPECT_EQ(ini.ReadString("S", "time", ""), "13:45:30");
+  EXPECT_EQ(ini.ReadString("S", "both", ""), "15.03.2024 13:45:30");
+  EXPECT_EQ(ini.ReadDate("S", "date", -1), day);
+  EXPECT_NEAR(ini.ReadTime("S", "time", -1), time, 1e-9);
+  EXPECT_NEAR(ini.ReadDateTime("S", "both", -1), day + time, 1e-9);
+  EXPECT_EQ(ini.ReadDate("S", "bad", -1), -1);
+  EXPECT_EQ(ini.ReadTime("S", "date", -1), -1);
+  EXPECT_EQ(ini.ReadDateTime("S", "missing", -1), -1);
+  FormatSettings() = saved;
+}
+
+TEST_F(IniFileTest, BinaryStreams) {
+  TKxIniFileW ini(Write("[S]\nodd=0A1\nbad=0AZZ10\n"));
+  TByteStream out;
+  out.Bytes = {0xEE, 0x00, 0xAB, 0x10};
+  out.Position = 1;
+  ini.WriteBinaryStream("S", "data", out);
+  EXPECT_EQ(ini.ReadString("S", "data", ""), "00AB10");
+
+  TByteStream in;
+  in.Bytes = {1, 2, 3, 4, 5, 6};
+  in.Position = 4;
+  EXPECT_EQ(ini.ReadBinaryStream("S", "data", in), 3);
+  EXPECT_EQ(in.Bytes, (std::vector<uint8_t>{1, 2, 3, 4, 0x00, 0xAB, 0x10}));
+  EXPECT_EQ(in.Position, 4u);
+
+  TByteStream partial;
+  EXPECT_EQ(ini.ReadBinaryStream("S", "odd", partial), 1);
+  EXPECT_EQ(ini.ReadBinaryStream("S", "bad", partial), 1);  // stops at "ZZ"
+  EXPECT_EQ(partial.Bytes, std::vector<uint8_t>{0x0A});
+  EXPECT_EQ(ini.ReadBinaryStream("S", "missing", partial), 0);
+}
+
+TEST_F(IniFileTest, EraseSectionKeysKeepsTheHeader) {
+  const std::string path = Write("[A]\nk1=1\nk2=2\nk3=3\n\n[B]\nx=1\n");
+  TKxIniFileW ini(path);
+  ASSERT_TRUE(ini.SectionExists("A"));
+  ini.EraseSectionKeys("a");
+  EXPECT_FALSE(ini.SectionExists("A"));
+  EXPECT_EQ(Read(path), "[A]\n\n[B]\nx=1\n");
+
+  ini.EraseSection("b");
+  EXPECT_EQ(Read(path), "[A]\n\n");
+  ini.DeleteKey("Nowhere", "k");  // nothing to do, nothing reported
+}
+
+TEST_F(IniFileTest, DeleteKeyRemovesEveryCopy) {
+  const std::string path = Write("[A]\nk=1\nk=2\n[a]\nk=3\nother=4\n");
+  TKxIniFileW ini(path);
+  ini.DeleteKey("A", "K");
+  EXPECT_EQ(ini.ReadString("A", "k", "gone"), "gone");
+  EXPECT_EQ(Read(path), "[A]\n[a]\nother=4\n");
+}
+
+TEST_F(IniFileTest, LongValuesAreCutTo2047Characters) {
+  TKxIniFileW ini(dir_.File("long.ini"));
+  std::string value;
+  for (int i = 0; i < 3000; ++i) value += (i % 2) ? "\xC3\xA9" : "x";  // two-byte letters too
+  ini.WriteString("S", "k", value);
+  const std::string back = ini.ReadString("S", "k", "");
+  std::string expected;
+  for (int i = 0; i < 2047; ++i) expected += (i % 2) ? "\xC3\xA9" : "x";
+  EXPECT_EQ(back, expected);
+}
+
+TEST_F(IniFileTest, LineBreaksInAValueStayOnItsLine) {
+  TKxIniFileW ini(dir_.File("break.ini"));
+  ini.WriteString("S", "k", "a\r\n[Evil]\nx=1");
+  Lines sections;
+  ini.ReadSections(sections);
+  EXPECT_EQ(sections, Lines{"S"});
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "a  [Evil] x=1");
+}
+
+TEST_F(IniFileTest, HandWrittenFilesKeepTheirEncoding) {
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Value;     // written into [S] v=
+    std::string Expected;  // the whole file afterwards
+  };
+  std::string be;
+  ASSERT_TRUE(EncodeTextFile("[S]\r\nk=1\r\nv=\xC3\xA9\r\n", TTextEncoding::Utf16Be, be));
+  const std::vector<Case> cases = {
+      {"utf8 with mark", "\xEF\xBB\xBF[S]\nk=1\n", "\xC3\xA9",
+       "\xEF\xBB\xBF[S]\nk=1\nv=\xC3\xA9\n"},
+      {"utf8", "[S]\nk=\xC3\xA1\n", "\xC3\xA9", "[S]\nk=\xC3\xA1\nv=\xC3\xA9\n"},
+      {"ascii", "[S]\r\nk=1\r\n", "\xC3\xA9", "[S]\r\nk=1\r\nv=\xC3\xA9\r\n"},
+      {"legacy", "[S]\nk=\xE1\n", "\xC3\xA9", "[S]\nk=\xE1\nv=\xE9\n"},
+      // A character the code page lacks: the whole file moves to UTF-8 with a mark.
+      {"legacy to utf8", "[S]\nk=\xE1\n", "\xE6\xBC\xA2",
+       "\xEF\xBB\xBF[S]\nk=\xC3\xA1\nv=\xE6\xBC\xA2\n"},
+      {"utf16 big endian", be.substr(0, be.size() - 10), "\xC3\xA9", be},
+      {"empty file", "", "\xC3\xA9", Utf16("[S]\r\nv=\xC3\xA9\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = Write(c.Bytes, "enc.ini");
+    TKxIniFileW ini(path);
+    ini.WriteString("S", "v", c.Value);
+    EXPECT_EQ(Read(path), c.Expected);
+    EXPECT_EQ(ini.ReadString("S", "v", ""), c.Value);
+  }
+}
+
+TEST_F(IniFileTest, RefusedWritesRaiseTheError) {
+  const std::string path = dir_.File("no-such-folder/Tavlon.ini");
+  TKxIniFileW ini(path);  // creation fails silently
+  EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
+  try {
+    ini.WriteString("S", "k", "1");
+    FAIL() << "the write reported success";
+  } catch (const EIniFileExceptionW& e) {
+    EXPECT_EQ(e.MessageW(), "Unable to write to " + path);
+    EXPECT_STREQ(e.what(), e.MessageW().c_str());
+  }
+  EXPECT_THROW(ini.WriteInteger("S", "k", 1), EIniFileExceptionW);
+  ini.DeleteKey("S", "k");  // not reported
+
+  // A folder where the file should be.
+  const std::string folder = dir_.File("folder.ini");
+  std::filesystem::create_directory(folder);
+  TKxIniFileW onFolder(folder);
+  EXPECT_THROW(onFolder.WriteString("S", "k", "1"), EIniFileExceptionW);
+}
