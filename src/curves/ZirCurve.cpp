@@ -202,12 +202,14 @@ std::string TZirCurve::GetValueAsString(int Index) const {
 }
 
 void TZirCurve::Sorrendez() {
-  if (std::is_sorted(FTimes.begin(), FTimes.end())) return;
+  // A time that is not a number sorts last, so that the ordering stays strict and weak.
+  auto before = [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
+  if (std::is_sorted(FTimes.begin(), FTimes.end(), before)) return;
   const size_t n = FTimes.size();
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(),
-                   [this](uint32_t a, uint32_t b) { return FTimes[a] < FTimes[b]; });
+                   [&](uint32_t a, uint32_t b) { return before(FTimes[a], FTimes[b]); });
   std::vector<double> values(n), times(n);
   std::vector<uint8_t> notValid(n);
   for (size_t i = 0; i < n; ++i) {

@@ -402,6 +402,13 @@ TEST(Sorrendez, SortsSamplesWithTheirValuesAndFlags) {
   EXPECT_EQ(Samples(c),
             (std::vector<TJel2Obj>{
                 {5, 0, false}, {2, 1, false}, {4, 1, false}, {0, 2, true}, {1, 3, false}}));
+  // A time that is not a number goes last instead of upsetting the order of the rest.
+  TZirCurve odd;
+  odd.SetSamples(std::vector<double>{1, 2, 3}, std::vector<double>{2, std::nan(""), 1});
+  odd.Sorrendez();
+  EXPECT_EQ(odd.X(0), 1);
+  EXPECT_EQ(odd.X(1), 2);
+  EXPECT_TRUE(std::isnan(odd.X(2)));
 }
 
 TEST(Assign, CopiesEverythingButTheStripInOneChange) {
