@@ -450,8 +450,8 @@ TEST(Assign, CopiesEverythingButTheStripInOneChange) {
   EXPECT_EQ(copy.MaxValue(), 3);
   EXPECT_EQ(copy.Pen(), (TCurvePen{0x0000FF, 2}));
   EXPECT_EQ(copy.JelMagassag(), 70);
-  EXPECT_EQ(copy.RogzIdo().Ev, 2021);
-  EXPECT_EQ(copy.RogzIdo().Mp1000, 250);
+  EXPECT_EQ(static_cast<int>(copy.RogzIdo().Ev), 2021);
+  EXPECT_EQ(static_cast<int>(copy.RogzIdo().Mp1000), 250);
   EXPECT_TRUE(copy.NemLathato());
   EXPECT_EQ(copy.JelID(), 7);
   EXPECT_EQ(copy.KepzesLeiro().KepzesTipus, 2);
@@ -505,8 +505,8 @@ TEST(JelLeiro, FillsTheChannelDescriptor) {
 
   const TJelLeiro d = analog.JelLeiro(120);
   EXPECT_EQ(d.JelTip, JelTip_valos);
-  EXPECT_EQ(d.RogzIdo.Ev, 2020);
-  EXPECT_EQ(d.RogzIdo.Perc, 42);
+  EXPECT_EQ(static_cast<int>(d.RogzIdo.Ev), 2020);
+  EXPECT_EQ(static_cast<int>(d.RogzIdo.Perc), 42);
   EXPECT_EQ(d.Nev, "Feszültség L1 ");  // 16 bytes hold 14 characters here
   EXPECT_EQ(d.Dimenzio, "kVAr");
   EXPECT_EQ(d.Darab, 4);
