@@ -1,10 +1,17 @@
 #include "records/CfgAdat.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "records/FileNames.h"
+#include "records/LineSource.h"
 #include "records/ProgressThrottle.h"
 #include "records/RecordErrors.h"
 #include "records/RogzIdo.h"
@@ -211,14 +218,11 @@ std::vector<double> TCfgAdat::RelIdok() const {
   return times;
 }
 
-void TCfgAdat::AllocateSamples() {
+void TCfgAdat::AllocateSamples(TRawSamples::TKind kind) {
   const size_t n = static_cast<size_t>(FMintaDb);
-  for (auto& a : FAnalogok) {
-    a->FErtekek.assign(n, 0.0);
-    a->FNotValid.assign(n, 0);
-  }
-  for (auto& d : FDigits) d->FErtekek.assign(n, 0);
-  FRelIdok.assign(n, 0);
+  for (auto& a : FAnalogok) a->FErtekek.Allocate(kind, n);
+  for (auto& d : FDigits) d->FErtekek.resize(n);
+  FRelIdok.resize(n);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,28 +242,72 @@ inline Field TrimField(const char* b, const char* e) {
   return {b, e};
 }
 
-// Splits one line into exactly `count` trimmed fields (the last one keeps the rest).
+// Splits one line into exactly `count` trimmed fields (the last one keeps the rest). Fields
+// are short, so a plain scan beats a library search per field.
 inline void SplitRow(const char* b, const char* e, Field* fields, size_t count) {
-  Field line = TrimField(b, e);
-  const char* p = line.b;
+  const Field line = TrimField(b, e);
+  const char* start = line.b;
   size_t k = 0;
-  while (k + 1 < count && p < line.e) {
-    const char* sep =
-        static_cast<const char*>(std::memchr(p, ',', static_cast<size_t>(line.e - p)));
-    if (!sep) break;
-    fields[k++] = TrimField(p, sep);
-    p = sep + 1;
+  if (count > 1) {
+    for (const char* q = line.b; q < line.e; ++q) {
+      if (*q != ',') continue;
+      fields[k++] = TrimField(start, q);
+      start = q + 1;
+      if (k + 1 == count) break;
+    }
   }
-  if (k < count) fields[k++] = TrimField(p, line.e);
+  fields[k++] = TrimField(start, line.e);
   while (k < count) fields[k++] = {line.e, line.e};
 }
 
+// Decimal integers as data files write them; anything unusual goes to the general parser.
 inline bool ParseInt64(Field f, int64_t& v) {
+  const char* p = f.b;
+  bool neg = false;
+  if (p < f.e && (*p == '-' || *p == '+')) {
+    neg = *p == '-';
+    ++p;
+  }
+  if (p < f.e && f.e - p <= 18) {
+    int64_t acc = 0;
+    const char* q = p;
+    while (q < f.e && static_cast<unsigned>(*q - '0') < 10) acc = acc * 10 + (*q++ - '0');
+    if (q == f.e) {
+      v = neg ? -acc : acc;
+      return true;
+    }
+  }
   return TryStrToInt64(std::string_view(f.b, static_cast<size_t>(f.e - f.b)), v);
 }
 
+// The common row: exactly `count` fields of plain integers separated by commas, without blanks
+// (the first field, the sample number, is not looked at). Fills out[1..count-1]; false for
+// anything else, which then takes the general path.
+inline bool ParsePlainRow(const char* p, const char* e, int64_t* out, size_t count) {
+  while (p < e && *p != ',') ++p;
+  for (size_t k = 1; k < count; ++k) {
+    if (p >= e) return false;
+    ++p;  // the comma
+    bool neg = false;
+    if (p < e && *p == '-') {
+      neg = true;
+      ++p;
+    }
+    const char* digits = p;
+    int64_t acc = 0;
+    while (p < e && static_cast<unsigned>(*p - '0') < 10) acc = acc * 10 + (*p++ - '0');
+    const ptrdiff_t n = p - digits;
+    if (n == 0 || n > 18) return false;
+    if (p < e && *p != ',') return false;
+    out[k] = neg ? -acc : acc;
+  }
+  return p == e;
+}
+
+enum class TNumber { Fail, Int, Real };
+
 // Most recorders write whole numbers; take those without the general parser.
-inline bool ParseValue(Field f, double& v) {
+inline TNumber ParseValue(Field f, int64_t& iv, double& dv) {
   const char* p = f.b;
   bool neg = false;
   if (p < f.e && (*p == '-' || *p == '+')) {
@@ -271,11 +319,29 @@ inline bool ParseValue(Field f, double& v) {
     const char* q = p;
     while (q < f.e && static_cast<unsigned>(*q - '0') < 10) acc = acc * 10 + (*q++ - '0');
     if (q == f.e) {
-      v = static_cast<double>(neg ? -acc : acc);
-      return true;
+      iv = neg ? -acc : acc;
+      return TNumber::Int;
     }
   }
-  return TryPontStrToFloat(std::string_view(f.b, static_cast<size_t>(f.e - f.b)), v);
+  return TryPontStrToFloat(std::string_view(f.b, static_cast<size_t>(f.e - f.b)), dv)
+             ? TNumber::Real
+             : TNumber::Fail;
+}
+
+// Stores a parsed text value, widening the channel's array when the value needs it.
+inline void StoreAscii(TRawSamples& s, size_t r, TNumber kind, int64_t iv, double dv) {
+  if (kind == TNumber::Int) {
+    if (s.Kind() == TRawSamples::TKind::Int16 && iv > TRawSamples::kMissing16 && iv <= 32767) {
+      s.Data16()[r] = static_cast<int16_t>(iv);
+      return;
+    }
+    if (s.Kind() == TRawSamples::TKind::Int32 && iv > TRawSamples::kMissing32 && iv <= 2147483647) {
+      s.Data32()[r] = static_cast<int32_t>(iv);
+      return;
+    }
+    dv = static_cast<double>(iv);
+  }
+  s.Store(r, dv, r);
 }
 
 // Some recorders write an empty line between rows; such lines hold no row.
@@ -285,108 +351,112 @@ inline bool IsBlankLine(const char* b, const char* e) {
   return true;
 }
 
-// The line ending at `end` (exclusive of its terminator) begins after the previous '\n'.
-const char* NextLineEnd(const char* p, const char* end, char eol) {
-  const char* nl = static_cast<const char*>(std::memchr(p, eol, static_cast<size_t>(end - p)));
-  return nl ? nl : end;
-}
-
 }  // namespace
 
 std::string TCfgAdat::DatBeolvas() {
-  std::string bytes;
-  std::string_view data;
+  std::unique_ptr<TLineSource> lines;
   if (FCFFFile) {
     // Everything up to and including the data section's marker line is dropped.
     std::string_view all = FCffBytes;
     size_t pos = 0;
-    bool found = false;
     while (pos < all.size()) {
       size_t end = all.find('\n', pos);
       if (end == std::string_view::npos) end = all.size();
       if (ContainsTextAscii(all.substr(pos, end - pos), "file type: DAT")) {
-        data = all.substr(std::min(end + 1, all.size()));
-        found = true;
+        lines = std::make_unique<TLineSource>(all.substr(std::min(end + 1, all.size())));
         break;
       }
       pos = end + 1;
     }
-    if (!found) return HibaSzoveg(kErrRowCount);
+    if (!lines) return HibaSzoveg(kErrRowCount);
   } else {
-    std::string path = FindFileIgnoringCase(ChangeFileExt(FFileName, ".DAT"));
-    if (path.empty()) return HibaSzoveg(kErrDatMissing);
-    if (!ReadWholeFile(path, bytes)) return HibaSzoveg(kErrDatMissing);
-    data = bytes;
+    const std::string path = FindFileIgnoringCase(ChangeFileExt(FFileName, ".DAT"));
+    lines = std::make_unique<TLineSource>(std::string_view());
+    if (path.empty() || !lines->Open(path)) return HibaSzoveg(kErrDatMissing);
   }
-  const char* begin = data.data();
-  const char* end = begin + data.size();
-  // Trailing lines that are empty after trimming go.
-  while (end > begin && IsTrimChar(end[-1])) --end;
-  std::string result = ReadAsciiRows(begin, end);
+  std::string result = ReadAsciiRows(*lines);
+  lines.reset();
   std::string().swap(FCffBytes);
   return result;
 }
 
-std::string TCfgAdat::ReadAsciiRows(const char* begin, const char* end) {
-  if (begin == end) return HibaSzoveg(kErrRowCount);
-  // Lines end at LF (with an optional CR before it); a file without any LF uses CR.
-  const char eol =
-      std::memchr(begin, '\n', static_cast<size_t>(end - begin)) == nullptr ? '\r' : '\n';
-  // Count the lines before allocating anything: a header may claim any sample count.
-  int64_t lines = 0;
-  const char* lastLine = begin;
-  for (const char* p = begin; p < end;) {
-    const char* e = NextLineEnd(p, end, eol);
-    if (!IsBlankLine(p, e)) {
-      ++lines;
-      lastLine = p;
-      if (lines > FMintaDb && !FFrekvenciak.empty()) break;
-    }
-    p = e + 1;
+std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
+  // Count the rows before allocating anything: a header may claim any sample count. Blank
+  // lines hold no row (some recorders write one between rows, and at the end).
+  int64_t rows = 0;
+  std::string lastRow;
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (IsBlankLine(line.data(), line.data() + line.size())) continue;
+    ++rows;
+    if (FFrekvenciak.empty())
+      lastRow.assign(line);
+    else if (rows > FMintaDb)
+      break;
   }
-  if (lines < FMintaDb) return HibaSzoveg(kErrRowCount);
+  if (lines.ReadError()) return HibaSzoveg(kErrRowCount);
+  if (!lines.FoundEol() && lines.Eol() == '\n' && rows > 0) {
+    // No line feed anywhere: the file's lines end in CR alone.
+    lines.SetEol('\r');
+    lines.Rewind();
+    return ReadAsciiRows(lines);
+  }
+  if (rows == 0 || rows < FMintaDb) return HibaSzoveg(kErrRowCount);
   const size_t count = static_cast<size_t>(FCsatDb) + 3;
   std::vector<Field> fields(count);
   if (FFrekvenciak.empty()) {
-    // The last line of the file must carry a time stamp.
-    SplitRow(lastLine, NextLineEnd(lastLine, end, eol), fields.data(), count);
+    // The last row of the file must carry a time stamp.
+    SplitRow(lastRow.data(), lastRow.data() + lastRow.size(), fields.data(), count);
     int64_t stamp;
     if (!ParseInt64(fields[1], stamp)) return kConvertError;
   }
+  lines.Rewind();
 
-  AllocateSamples();
+  // Text values start in the narrowest array and widen when a value needs it.
+  AllocateSamples(TRawSamples::TKind::Int16);
   const bool stampsOptional = !FFrekvenciak.empty();
   const size_t nAn = FAnalogok.size(), nDig = FDigits.size();
-  std::vector<double*> an(nAn);
-  std::vector<uint8_t*> anNv(nAn);
+  std::vector<TRawSamples*> an(nAn);
   std::vector<uint8_t*> dig(nDig);
-  for (size_t j = 0; j < nAn; ++j) {
-    an[j] = FAnalogok[j]->FErtekek.data();
-    anNv[j] = FAnalogok[j]->FNotValid.data();
-  }
+  for (size_t j = 0; j < nAn; ++j) an[j] = &FAnalogok[j]->FErtekek;
   for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k]->FErtekek.data();
 
+  std::vector<int64_t> plain(count);
   ProgressThrottle progress(FProgress, FMintaDb);
-  const char* p = begin;
   for (int64_t r = 0; r < FMintaDb; ++r) {
-    const char* e = NextLineEnd(p, end, eol);
-    while (IsBlankLine(p, e)) {
-      p = e + 1;
-      e = NextLineEnd(p, end, eol);
+    do {
+      if (!lines.Next(line)) return HibaSzoveg(kErrRowCount);  // the file changed meanwhile
+    } while (IsBlankLine(line.data(), line.data() + line.size()));
+    const size_t row = static_cast<size_t>(r);
+    const Field trimmed = TrimField(line.data(), line.data() + line.size());
+    if (ParsePlainRow(trimmed.b, trimmed.e, plain.data(), count)) {
+      FRelIdok[row] = plain[1];
+      for (size_t j = 0; j < nAn; ++j) StoreAscii(*an[j], row, TNumber::Int, plain[2 + j], 0);
+      for (size_t k = 0; k < nDig; ++k) {
+        const int64_t v = plain[2 + nAn + k];
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+          return kConvertError;
+        dig[k][row] = static_cast<uint8_t>(v & 0xFF);
+      }
+      progress.Step(r);
+      continue;
     }
-    SplitRow(p, e, fields.data(), count);
-    p = e + 1;
+    SplitRow(line.data(), line.data() + line.size(), fields.data(), count);
     int64_t stamp = 0;
     if (!ParseInt64(fields[1], stamp) && !(stampsOptional && fields[1].empty()))
       return kConvertError;
-    FRelIdok[static_cast<size_t>(r)] = stamp;
+    FRelIdok[row] = stamp;
     for (size_t j = 0; j < nAn; ++j) {
       const Field& f = fields[2 + j];
       if (f.empty()) {
-        anNv[j][r] = 1;
-      } else if (!ParseValue(f, an[j][r])) {
-        return kConvertError;
+        an[j]->SetNotValid(row);
+        continue;
       }
+      int64_t iv = 0;
+      double dv = 0;
+      const TNumber kind = ParseValue(f, iv, dv);
+      if (kind == TNumber::Fail) return kConvertError;
+      StoreAscii(*an[j], row, kind, iv, dv);
     }
     for (size_t k = 0; k < nDig; ++k) {
       int64_t v;
@@ -443,28 +513,80 @@ bool EmbeddedBinarySection(std::string_view all, std::string_view& out) {
 
 }  // namespace
 
+// Hands out blocks of whole records: straight from memory (a combined file's section), or read
+// from the data file into one reused buffer, so that a large file is never held whole.
+class TRecordSource {
+ public:
+  TRecordSource(std::string_view memory, uint64_t recSize) : memory_(memory), recSize_(recSize) {}
+  TRecordSource(int fd, uint64_t size, uint64_t recSize)
+      : fd_(fd), size_(size), recSize_(recSize) {}
+  ~TRecordSource() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TRecordSource(const TRecordSource&) = delete;
+  TRecordSource& operator=(const TRecordSource&) = delete;
+
+  uint64_t Size() const { return fd_ >= 0 ? size_ : memory_.size(); }
+  // About a megabyte of records at a time.
+  uint64_t BlockRecords() const { return std::max<uint64_t>(1, (1u << 20) / recSize_); }
+
+  // The bytes of records [first, first + count); nullptr when the file ends before them.
+  const unsigned char* Block(uint64_t first, uint64_t count) {
+    const uint64_t offset = first * recSize_, bytes = count * recSize_;
+    if (fd_ < 0) {
+      if (offset + bytes > memory_.size()) return nullptr;
+      return reinterpret_cast<const unsigned char*>(memory_.data() + offset);
+    }
+    buffer_.resize(bytes);
+    uint64_t done = 0;
+    while (done < bytes) {
+      const ssize_t n =
+          ::pread(fd_, buffer_.data() + done, bytes - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return nullptr;
+      done += static_cast<uint64_t>(n);
+    }
+    return buffer_.data();
+  }
+
+ private:
+  std::string_view memory_;
+  int fd_ = -1;
+  uint64_t size_ = 0;
+  uint64_t recSize_;
+  TRawVector<unsigned char> buffer_;
+};
+
 std::string TCfgAdat::DatBeolvasBinaris() {
-  std::string bytes;
-  std::string_view data;
+  const uint64_t width = FBin32 ? 4 : 2;
+  const uint64_t words = (static_cast<uint64_t>(FDigitDb) + 15) / 16;
+  const uint64_t recSize = 8 + static_cast<uint64_t>(FAnDb) * width + words * 2;
+  std::string_view embedded;
+  std::unique_ptr<TRecordSource> source;
   std::string path;
-  if (FCFFFile && EmbeddedBinarySection(FCffBytes, data)) {
+  if (FCFFFile && EmbeddedBinarySection(FCffBytes, embedded)) {
     path = FFileName;
+    source = std::make_unique<TRecordSource>(embedded, recSize);
   } else {
     path = FindFileIgnoringCase(ChangeFileExt(FFileName, ".dat"));
-    if (path.empty() || !ReadWholeFile(path, bytes))
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fd >= 0) ::close(fd);
       return (path.empty() ? ChangeFileExt(FFileName, ".dat") : path) + ": " +
              HibaSzoveg(kErrDatMissing);
-    data = bytes;
+    }
+    source = std::make_unique<TRecordSource>(fd, static_cast<uint64_t>(st.st_size), recSize);
   }
-  std::string result = DecodeBinary(data.data(), data.size(), path);
+  std::string result = DecodeBinary(*source, recSize, path);
+  source.reset();
   std::string().swap(FCffBytes);
   return result;
 }
 
-std::string TCfgAdat::DecodeBinary(const char* raw, size_t size, const std::string& path) {
-  const uint64_t width = FBin32 ? 4 : 2;
-  const uint64_t words = (static_cast<uint64_t>(FDigitDb) + 15) / 16;
-  const uint64_t recSize = 8 + static_cast<uint64_t>(FAnDb) * width + words * 2;
+std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
+                                   const std::string& path) {
+  const uint64_t size = source.Size();
   const uint64_t samples = static_cast<uint64_t>(FMintaDb);
   // Sizes are checked before anything is allocated.
   const bool fits = samples == 0 || (recSize <= size && samples <= size / recSize);
@@ -474,52 +596,47 @@ std::string TCfgAdat::DecodeBinary(const char* raw, size_t size, const std::stri
   }
   if (!fits) return path + ": " + HibaSzoveg(kErrDatRead);
 
-  AllocateSamples();
-  const auto* p = reinterpret_cast<const unsigned char*>(raw);
+  AllocateSamples(FFloat32 ? TRawSamples::TKind::Float32
+                  : FBin32 ? TRawSamples::TKind::Int32
+                           : TRawSamples::TKind::Int16);
   const size_t nAn = FAnalogok.size(), nDig = FDigits.size();
-  std::vector<double*> an(nAn);
-  std::vector<uint8_t*> anNv(nAn);
+  // The arrays keep the file's values as they are: its missing-data markers are theirs too.
+  std::vector<void*> an(nAn);
   for (size_t j = 0; j < nAn; ++j) {
-    an[j] = FAnalogok[j]->FErtekek.data();
-    anNv[j] = FAnalogok[j]->FNotValid.data();
+    TRawSamples& s = FAnalogok[j]->FErtekek;
+    an[j] = FFloat32 ? static_cast<void*>(s.DataF32())
+            : FBin32 ? static_cast<void*>(s.Data32())
+                     : static_cast<void*>(s.Data16());
   }
+  std::vector<uint8_t*> dig(nDig);
+  for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k]->FErtekek.data();
   ProgressThrottle progress(FProgress, FMintaDb);
-  for (uint64_t r = 0; r < samples; ++r, p += recSize) {
-    FRelIdok[r] = static_cast<int64_t>(Le32(p + 4));
-    const unsigned char* v = p + 8;
-    if (FFloat32) {
-      for (size_t j = 0; j < nAn; ++j, v += 4) {
-        uint32_t bits = Le32(v);
-        if (bits == 0xFF7FFFFFu) {
-          anNv[j][r] = 1;
-        } else {
-          float f;
-          std::memcpy(&f, &bits, 4);
-          an[j][r] = f;
+  const uint64_t blockRecords = source.BlockRecords();
+  for (uint64_t first = 0; first < samples; first += blockRecords) {
+    const uint64_t count = std::min(blockRecords, samples - first);
+    const unsigned char* p = source.Block(first, count);
+    if (!p) return path + ": " + HibaSzoveg(kErrDatRead);
+    for (uint64_t r = first; r < first + count; ++r, p += recSize) {
+      FRelIdok[r] = static_cast<int64_t>(Le32(p + 4));
+      const unsigned char* v = p + 8;
+      if (FFloat32) {
+        for (size_t j = 0; j < nAn; ++j, v += 4) {
+          const uint32_t bits = Le32(v);
+          std::memcpy(static_cast<float*>(an[j]) + r, &bits, 4);
         }
+      } else if (FBin32) {
+        for (size_t j = 0; j < nAn; ++j, v += 4)
+          static_cast<int32_t*>(an[j])[r] = static_cast<int32_t>(Le32(v));
+      } else {
+        for (size_t j = 0; j < nAn; ++j, v += 2)
+          static_cast<int16_t*>(an[j])[r] = static_cast<int16_t>(Le16(v));
       }
-    } else if (FBin32) {
-      for (size_t j = 0; j < nAn; ++j, v += 4) {
-        int32_t x = static_cast<int32_t>(Le32(v));
-        if (x == std::numeric_limits<int32_t>::min())
-          anNv[j][r] = 1;
-        else
-          an[j][r] = x;
-      }
-    } else {
-      for (size_t j = 0; j < nAn; ++j, v += 2) {
-        int16_t x = static_cast<int16_t>(Le16(v));
-        if (x == std::numeric_limits<int16_t>::min())
-          anNv[j][r] = 1;
-        else
-          an[j][r] = x;
+      for (size_t k = 0; k < nDig; ++k) {
+        const uint16_t w = Le16(v + (k / 16) * 2);
+        dig[k][r] = static_cast<uint8_t>((w >> (k % 16)) & 1);
       }
     }
-    for (size_t k = 0; k < nDig; ++k) {
-      uint16_t w = Le16(v + (k / 16) * 2);
-      FDigits[k]->FErtekek[r] = static_cast<uint8_t>((w >> (k % 16)) & 1);
-    }
-    progress.Step(static_cast<int64_t>(r));
+    progress.Step(static_cast<int64_t>(first + count), true);
   }
   progress.Done();
   return "";

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "records/CfgInfo.h"
+#include "records/RawSamples.h"
 
 namespace tavlon {
 
-// One analog channel. Raw (unscaled) values and not-valid flags live in two contiguous arrays
-// sized once from the sample count; a not-valid sample stores 0.
+class TLineSource;
+class TRecordSource;
+
+// One analog channel. Its raw (unscaled) samples live in one contiguous array sized once from
+// the sample count; a sample that is not valid reads as 0.
 class TAnalog {
  public:
   virtual ~TAnalog() = default;
@@ -28,22 +32,20 @@ class TAnalog {
   std::string FSecRatio = "1.0";
   std::string FPrimer = "P";
 
-  std::vector<double> FErtekek;
-  std::vector<uint8_t> FNotValid;
+  TRawSamples FErtekek;
 
-  size_t Count() const { return FErtekek.size(); }
-  double Ertek(size_t i) const { return FErtekek[i]; }
-  bool NotValid(size_t i) const { return FNotValid[i] != 0; }
-  void SetErtek(size_t i, double v) { FErtekek[i] = v; }
+  size_t Count() const { return FErtekek.Count(); }
+  double Ertek(size_t i) const { return FErtekek.Value(i); }
+  bool NotValid(size_t i) const { return FErtekek.NotValid(i); }
+  void SetErtek(size_t i, double v) { FErtekek.Set(i, v); }
   void SetNotValid(size_t i, bool nv) {
-    FNotValid[i] = nv ? 1 : 0;
-    if (nv) FErtekek[i] = 0;
+    if (nv)
+      FErtekek.SetNotValid(i);
+    else if (FErtekek.NotValid(i))
+      FErtekek.Set(i, 0.0);
   }
   // Appends one sample.
-  void AnalogErtekAdd(bool notValid, double value) {
-    FErtekek.push_back(notValid ? 0.0 : value);
-    FNotValid.push_back(notValid ? 1 : 0);
-  }
+  void AnalogErtekAdd(bool notValid, double value) { FErtekek.Append(notValid, value); }
 };
 
 // One digital channel: one byte per sample, read as a truth value.
@@ -53,7 +55,7 @@ class TDigit {
 
   std::string FDigitNev;
   bool FNormalState = false;
-  std::vector<uint8_t> FErtekek;
+  TRawVector<uint8_t> FErtekek;
 
   size_t Count() const { return FErtekek.size(); }
   bool Ertek(size_t i) const { return FErtekek[i] != 0; }
@@ -90,7 +92,7 @@ class TCfgAdat : public TCfgInfo {
   const std::vector<std::unique_ptr<TAnalog>>& Analogok() const { return FAnalogok; }
   const std::vector<std::unique_ptr<TDigit>>& Digits() const { return FDigits; }
   const std::vector<TFrek>& Frekvenciak() const { return FFrekvenciak; }
-  const std::vector<int64_t>& RelIdokRaw() const { return FRelIdok; }
+  const TRawVector<int64_t>& RelIdokRaw() const { return FRelIdok; }
 
  protected:
   std::string ReszletBeolvas() override;
@@ -104,15 +106,15 @@ class TCfgAdat : public TCfgInfo {
   std::vector<std::unique_ptr<TDigit>> FDigits;
   std::vector<TFrek> FFrekvenciak;
   // The time stamp column as stored, in units of FTimeMult microseconds.
-  std::vector<int64_t> FRelIdok;
+  TRawVector<int64_t> FRelIdok;
 
  private:
   bool FrekvBeolvas(std::string& message);
   bool KezdIdoBeolvas(std::string& message);
   bool KezdoIdoSzamol();
-  void AllocateSamples();
-  std::string ReadAsciiRows(const char* begin, const char* end);
-  std::string DecodeBinary(const char* data, size_t size, const std::string& path);
+  void AllocateSamples(TRawSamples::TKind kind);
+  std::string ReadAsciiRows(TLineSource& lines);
+  std::string DecodeBinary(TRecordSource& source, uint64_t recSize, const std::string& path);
 };
 
 }  // namespace tavlon

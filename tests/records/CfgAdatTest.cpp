@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
@@ -284,3 +286,53 @@ TEST_P(GeneratedRoundTrip, ValuesAndTimesComeBack) {
 INSTANTIATE_TEST_SUITE_P(AllTypes, GeneratedRoundTrip,
                          ::testing::Values(gen::DataType::Ascii, gen::DataType::Binary,
                                            gen::DataType::Binary32, gen::DataType::Float32));
+
+TEST(CfgAdat, LargeTextFileAcrossReadBlocks) {
+  // About 2 MB of text: rows cross the reader's block boundaries, and one channel needs
+  // fractions and another values beyond 16 bits, so their arrays widen on the way.
+  TempDir dir;
+  gen::RecordSpec spec = gen::SimpleSpec(gen::DataType::Ascii, 6, 20, 10000, 2.5);
+  const std::string path = dir.File("big.cfg");
+  ASSERT_EQ(gen::WriteRecord(spec, path), "");
+  std::string dat;
+  {
+    std::ifstream in(dir.File("big.dat"), std::ios::binary);
+    dat.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(dat.size(), 2u << 20);
+  // Row 20000 gets a fraction in channel 1 and a large value in channel 2.
+  const size_t rowStart = [&] {
+    size_t pos = 0;
+    for (int i = 0; i < 20000; ++i) pos = dat.find('\n', pos) + 1;
+    return pos;
+  }();
+  const size_t c1 = dat.find(',', dat.find(',', rowStart) + 1) + 1;
+  const size_t c2 = dat.find(',', c1) + 1;
+  const size_t c3 = dat.find(',', c2) + 1;
+  dat.replace(c1, c3 - c1, "0.25,100000,");
+  dir.Write("big.dat", dat);
+  TCfgAdat rec(path);
+  ASSERT_EQ(rec.CmtdFilesRead(), "");
+  const std::vector<double> times = gen::SampleTimes(spec);
+  ASSERT_EQ(rec.FMintaDb, static_cast<int32_t>(times.size()));
+  EXPECT_DOUBLE_EQ(rec.Analogok()[0]->Ertek(20000), 0.25);
+  EXPECT_DOUBLE_EQ(rec.Analogok()[1]->Ertek(20000), 100000);
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (i == 20000) continue;
+    for (size_t j = 0; j < spec.analog.size(); ++j) {
+      const TAnalog& a = *rec.Analogok()[j];
+      ASSERT_NEAR(a.Ertek(i) * a.FSzorzo, spec.analog[j].signal(times[i]), a.FSzorzo)
+          << i << "/" << j;
+    }
+    for (size_t k = 0; k < spec.digital.size(); ++k)
+      ASSERT_EQ(rec.Digits()[k]->Ertek(i), spec.digital[k].state(times[i])) << i << "/" << k;
+  }
+}
+
+TEST(CfgAdat, LinesEndingInCarriageReturnOnly) {
+  TempDir dir;
+  Loaded l = Load(dir, Cfg(1, 1, "1\n1000,3", "ASCII"), "1,0,4,1\r2,1,5,0\r3,2,6,1\r");
+  ASSERT_EQ(l.message, "");
+  EXPECT_DOUBLE_EQ(l.rec->Analogok()[0]->Ertek(2), 6);
+  EXPECT_TRUE(l.rec->Digits()[0]->Ertek(2));
+}

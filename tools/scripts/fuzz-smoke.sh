@@ -5,7 +5,7 @@ set -u
 name="$1"
 seeds="$2"
 seconds="${TAVLON_FUZZ_SECONDS:-5}"
-exe="${TAVLON_FUZZ_DIR:-}/$name"
+exe="$(realpath -m "${TAVLON_FUZZ_DIR:-.}/$name")"
 if [ -z "${TAVLON_FUZZ_DIR:-}" ] || [ ! -x "$exe" ]; then
   echo "fuzz target $name not built; skipped"
   exit 77

@@ -1,0 +1,251 @@
+#include "records/CfgAdat2.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "records/FileNames.h"
+#include "records/TextDecoding.h"
+#include "records/TextHelpers.h"
+
+namespace tavlon {
+
+namespace {
+
+// The lines of a combined file's information section: after its "file type: INF" marker up
+// to the next section marker. The rest of the file (data, possibly binary) is no INF text.
+std::vector<std::string> CffInfLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return lines;
+  bool inInf = false;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    std::string_view line(bytes.data() + pos, end - pos);
+    if (ContainsTextAscii(line, "file type:")) {
+      if (inInf) break;
+      inInf = ContainsTextAscii(line, "file type: INF");
+    } else if (inInf) {
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      lines.push_back(DecodeText(line));
+    }
+    pos = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TCfgAdat2::TCfgAdat2(std::string fileName, std::string originalInf,
+                     const TChannelDefaults& defaults)
+    : TCfgAdat(std::move(fileName)), FDefaults(defaults) {
+  FVizFelbMut = defaults.ZoomIndex;
+  FCFFFile = SameTextAscii(ExtractFileExt(FFileName), ".CFF");
+  if (FCFFFile) {
+    FInfName = FFileName;
+    FInfFile = std::make_unique<TKxInfFileW>(std::string());
+    FInfFile->SetStrings(CffInfLines(FFileName));
+    FInfFile->Rename(FInfName, false);
+  } else if (!originalInf.empty()) {
+    FInfName = ChangeFileExt(FFileName, ".INF");
+    const std::string old = ChangeFileExt(originalInf, ".INF");
+    const std::string found = FindFileIgnoringCase(old);
+    FInfFile = std::make_unique<TKxInfFileW>(found.empty() ? old : found);
+    FInfFile->Rename(FInfName, false);
+  } else {
+    const std::string wanted = ChangeFileExt(FFileName, ".INF");
+    const std::string found = FindFileIgnoringCase(wanted);
+    // An INF spelled differently on disk is the record's own: keep its spelling.
+    FInfName = found.empty() ? wanted : found;
+    FInfFile = std::make_unique<TKxInfFileW>(FInfName);
+  }
+}
+
+TCfgAdat2::~TCfgAdat2() = default;
+
+std::unique_ptr<TAnalog> TCfgAdat2::NewAnalog() const {
+  auto a = std::make_unique<TAnalog2>();
+  a->FFuggFelb = FDefaults.AnalogHeight;
+  a->FSzin = FDefaults.AnalogColor;
+  return a;
+}
+
+std::unique_ptr<TDigit> TCfgAdat2::NewDigit() const {
+  auto d = std::make_unique<TDigit2>();
+  d->FSzin = FDefaults.DigitalColor;
+  return d;
+}
+
+bool TCfgAdat2::AnalogBeolvas(std::string& message) {
+  if (!TCfgAdat::AnalogBeolvas(message)) return false;
+  for (size_t i = 0; i < FAnalogok.size(); ++i)
+    static_cast<TAnalog2&>(*FAnalogok[i]).FJelID = static_cast<int32_t>(i) + 1;
+  return true;
+}
+
+bool TCfgAdat2::DigitBeolvas(std::string& message) {
+  if (!TCfgAdat::DigitBeolvas(message)) return false;
+  for (size_t i = 0; i < FDigits.size(); ++i)
+    static_cast<TDigit2&>(*FDigits[i]).FJelID = FAnDb + static_cast<int32_t>(i) + 1;
+  return true;
+}
+
+TRogzIdo TCfgAdat2::RogzIdo() const {
+  TRogzIdo t;
+  // Four-digit years stay as written (recorders with an unset clock write 1970); only a
+  // two-digit year needs the century window.
+  t.Ev = FREv < 100 ? EvszazadIgazit(FREv) : FREv;
+  t.Ho = FRHo;
+  t.Nap = FRNap;
+  t.Ora = FROra;
+  t.Perc = FRPerc;
+  t.Mp = FRMp;
+  t.Mp1000 = static_cast<int16_t>(FRMicroSec / 1000);
+  return t;
+}
+
+TAnalog2* TCfgAdat2::A2(int32_t csat) const {
+  if (csat < 0 || csat >= static_cast<int32_t>(FAnalogok.size())) return nullptr;
+  return static_cast<TAnalog2*>(FAnalogok[static_cast<size_t>(csat)].get());
+}
+
+TDigit2* TCfgAdat2::D2(int32_t csat) const {
+  const int64_t k = int64_t{csat} - FAnDb;
+  if (csat < FAnDb || k >= static_cast<int64_t>(FDigits.size())) return nullptr;
+  return static_cast<TDigit2*>(FDigits[static_cast<size_t>(k)].get());
+}
+
+const TAnalog2* TCfgAdat2::Analog2(int32_t csat) const {
+  return A2(csat);
+}
+const TDigit2* TCfgAdat2::Digit2(int32_t csat) const {
+  return D2(csat);
+}
+
+TJelTip TCfgAdat2::GetJelTip(int32_t csat) const {
+  return csat < FAnDb ? JelTip_valos : JelTip_digit;
+}
+
+std::string TCfgAdat2::GetNev(int32_t csat) const {
+  if (const TAnalog2* a = A2(csat)) return a->FAnalogNev;
+  if (const TDigit2* d = D2(csat)) return d->FDigitNev;
+  return "";
+}
+
+std::string TCfgAdat2::GetDimenzio(int32_t csat) const {
+  const TAnalog2* a = A2(csat);
+  return a ? a->FAnalogDim : "";
+}
+
+int32_t TCfgAdat2::GetSzin(int32_t csat) const {
+  if (const TAnalog2* a = A2(csat)) return a->FSzin;
+  if (const TDigit2* d = D2(csat)) return d->FSzin;
+  return 0;
+}
+
+void TCfgAdat2::SetSzin(int32_t csat, int32_t color) {
+  if (TAnalog2* a = A2(csat)) a->FSzin = color;
+  if (TDigit2* d = D2(csat)) d->FSzin = color;
+}
+
+int32_t TCfgAdat2::GetJelID(int32_t csat) const {
+  if (const TAnalog2* a = A2(csat)) return a->FJelID;
+  if (const TDigit2* d = D2(csat)) return d->FJelID;
+  return 0;
+}
+
+void TCfgAdat2::SetJelID(int32_t csat, int32_t id) {
+  if (TAnalog2* a = A2(csat)) a->FJelID = id;
+  if (TDigit2* d = D2(csat)) d->FJelID = id;
+}
+
+bool TCfgAdat2::GetNemLathato(int32_t csat) const {
+  if (const TAnalog2* a = A2(csat)) return a->FNemLathato;
+  if (const TDigit2* d = D2(csat)) return d->FNemLathato;
+  return false;
+}
+
+void TCfgAdat2::SetNemLathato(int32_t csat, bool hidden) {
+  if (TAnalog2* a = A2(csat)) a->FNemLathato = hidden;
+  if (TDigit2* d = D2(csat)) d->FNemLathato = hidden;
+}
+
+bool TCfgAdat2::GetElozoGorben(int32_t csat) const {
+  const TAnalog2* a = A2(csat);
+  return a && a->FElozoGorben;
+}
+
+void TCfgAdat2::SetElozoGorben(int32_t csat, bool value) {
+  if (TAnalog2* a = A2(csat)) a->FElozoGorben = value;
+}
+
+int32_t TCfgAdat2::GetFuggFelb(int32_t csat) const {
+  const TAnalog2* a = A2(csat);
+  return a ? a->FFuggFelb : 0;
+}
+
+void TCfgAdat2::SetFuggFelb(int32_t csat, int32_t value) {
+  if (TAnalog2* a = A2(csat)) a->FFuggFelb = value;
+}
+
+double TCfgAdat2::GetMin(int32_t csat) const {
+  const TAnalog2* a = A2(csat);
+  return a ? a->FMin : 0.0;
+}
+
+void TCfgAdat2::SetMin(int32_t csat, double value) {
+  if (TAnalog2* a = A2(csat)) a->FMin = value;
+}
+
+double TCfgAdat2::GetMax(int32_t csat) const {
+  const TAnalog2* a = A2(csat);
+  return a ? a->FMax : 1.0;
+}
+
+void TCfgAdat2::SetMax(int32_t csat, double value) {
+  if (TAnalog2* a = A2(csat)) a->FMax = value;
+}
+
+TKepzesLeiro TCfgAdat2::GetKepzLeiro(int32_t csat) const {
+  const TAnalog2* a = A2(csat);
+  return a ? a->FKepzLeiro : TKepzesLeiro();
+}
+
+void TCfgAdat2::SetKepzLeiro(int32_t csat, const TKepzesLeiro& leiro) {
+  if (TAnalog2* a = A2(csat)) a->FKepzLeiro = leiro;
+}
+
+bool TCfgAdat2::GetNormalState(int32_t csat) const {
+  const TDigit2* d = D2(csat);
+  return d && d->FNormalState;
+}
+
+int32_t TCfgAdat2::GetJel100Szazal(int32_t) const {
+  return FJel100Szazal;
+}
+
+void TCfgAdat2::GetSkalazottErtek(int32_t analogIndex, int32_t sampleIndex, bool& notValid,
+                                  double& value) const {
+  const TAnalog2* a = A2(analogIndex);
+  if (!a || sampleIndex < 0 || static_cast<size_t>(sampleIndex) >= a->Count()) {
+    notValid = true;
+    value = 0;
+    return;
+  }
+  notValid = a->NotValid(static_cast<size_t>(sampleIndex));
+  value = notValid ? 0.0 : a->Ertek(static_cast<size_t>(sampleIndex)) * a->FSzorzo + a->FTag;
+}
+
+double TCfgAdat2::GetAnalMax(int32_t csat) const {
+  const TAnalog2* a = A2(csat);
+  double result = 1.0;
+  if (!a) return result;
+  for (size_t i = 0; i < a->Count(); ++i) {
+    if (a->NotValid(i)) continue;
+    result = std::max(result, std::fabs(a->Ertek(i) * a->FSzorzo + a->FTag));
+  }
+  return result;
+}
+
+}  // namespace tavlon
