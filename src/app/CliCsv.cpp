@@ -3,8 +3,7 @@
 #include <string>
 
 #include "app/CliCommands.h"
-#include "records/CfgAdat.h"
-#include "records/FileNames.h"
+#include "app/CliRecord.h"
 #include "records/TextHelpers.h"
 
 namespace tavlon::cli {
@@ -27,12 +26,13 @@ void WriteCsvField(std::string& line, const std::string& field) {
 }  // namespace
 
 int RunCsv(const std::string& record, std::ostream& out, std::ostream& err) {
-  TCfgAdat rec(CmtdRecordPath(record));
-  const std::string message = rec.CmtdFilesRead();
-  if (!message.empty()) {
+  std::string message;
+  const std::unique_ptr<TCfgAdat2> read = ReadRecord(record, message);
+  if (!read) {
     err << message << '\n';
     return 1;
   }
+  const TCfgAdat2& rec = *read;
   std::string line = "time_ms";
   for (const auto& a : rec.Analogok()) {
     line += ',';

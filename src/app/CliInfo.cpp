@@ -5,12 +5,18 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CliCommands.h"
-#include "records/CfgAdat.h"
-#include "records/FileNames.h"
+#include "app/CliRecord.h"
 
 namespace tavlon::cli {
 
 namespace {
+
+std::string ColorText(int32_t color) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
+                (color >> 16) & 0xFF);
+  return buf;
+}
 
 std::string StampText(int day, int month, int year, int hour, int minute, int second, int micro) {
   char buf[64];
@@ -22,12 +28,13 @@ std::string StampText(int day, int month, int year, int hour, int minute, int se
 }  // namespace
 
 int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
-  TCfgAdat rec(CmtdRecordPath(record));
-  const std::string message = rec.CmtdFilesRead();
-  if (!message.empty()) {
+  std::string message;
+  const std::unique_ptr<TCfgAdat2> read = ReadRecord(record, message);
+  if (!read) {
     err << message << '\n';
     return 1;
   }
+  const TCfgAdat2& rec = *read;
   using nlohmann::ordered_json;
   ordered_json j;
   j["station"] = rec.FAllomasNev;
@@ -49,20 +56,33 @@ int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
     rates.push_back({{"rate", f.FFrekStr}, {"endsamp", f.FFrekMintaDb}});
   j["rates"] = rates;
   ordered_json channels = ordered_json::array();
-  for (const auto& a : rec.Analogok()) {
-    channels.push_back({{"kind", "analog"},
-                        {"name", a->FAnalogNev},
-                        {"unit", a->FAnalogDim},
-                        {"a", a->FSzorzo},
-                        {"b", a->FTag},
-                        {"skew", a->FSkew},
-                        {"primary", a->FPrimRatio},
-                        {"secondary", a->FSecRatio},
-                        {"ps", a->FPrimer}});
+  for (int32_t csat = 0; csat < rec.CsatDb(); ++csat) {
+    ordered_json ch;
+    if (const TAnalog2* a = rec.Analog2(csat)) {
+      ch = {{"kind", "analog"},
+            {"name", a->FAnalogNev},
+            {"unit", a->FAnalogDim},
+            {"a", a->FSzorzo},
+            {"b", a->FTag},
+            {"skew", a->FSkew},
+            {"primary", a->FPrimRatio},
+            {"secondary", a->FSecRatio},
+            {"ps", a->FPrimer}};
+    } else {
+      ch = {{"kind", "digital"},
+            {"name", rec.GetNev(csat)},
+            {"normalState", rec.GetNormalState(csat) ? 1 : 0}};
+    }
+    // The attributes a record window receives before any INF is applied.
+    ch["jelId"] = rec.GetJelID(csat);
+    ch["color"] = ColorText(rec.GetSzin(csat));
+    ch["min"] = rec.GetMin(csat);
+    ch["max"] = rec.GetMax(csat);
+    ch["zoom"] = rec.GetFuggFelb(csat);
+    ch["hidden"] = rec.GetNemLathato(csat);
+    if (rec.GetJelTip(csat) == JelTip_valos) ch["analMax"] = rec.GetAnalMax(csat);
+    channels.push_back(ch);
   }
-  for (const auto& d : rec.Digits())
-    channels.push_back(
-        {{"kind", "digital"}, {"name", d->FDigitNev}, {"normalState", d->FNormalState ? 1 : 0}});
   j["channels"] = channels;
   out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   return 0;

@@ -12,6 +12,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavlon-cli info RECORD    print the record's header as JSON\n"
     "       tavlon-cli csv RECORD     print the record's samples as CSV\n"
+    "       tavlon-cli measure RECORD --type TYPE --channel N [--second M] [--left MS] [--right "
+    "MS]\n"
+    "                                 one measurement at the markers; TYPE is value, rms, p, q,\n"
+    "                                 s, r, x, z, fft1, fft2, fft3, fft5 or fft7\n"
     "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n";
 
 }  // namespace
@@ -20,6 +24,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   tavlon::LoadFormatSettingsFromSystem();
+  if (argc >= 3 && std::string(argv[1]) == "measure")
+    return tavlon::cli::RunMeasure(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc != 3) {
     std::cerr << kUsage;
     return 2;

@@ -1,0 +1,109 @@
+#include "curves/RecordCurves.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tavlon {
+
+TJel2Obj GetJel2ObjFromList(const TCfgAdat2& rec, int32_t csat, int32_t sampleIndex) {
+  const double time = rec.RelIdo(sampleIndex);
+  if (rec.GetJelTip(csat) == JelTip_valos) {
+    bool notValid = false;
+    double value = 0;
+    rec.GetSkalazottErtek(csat, sampleIndex, notValid, value);
+    return TJel2Obj(value, time, notValid);
+  }
+  const TDigit2* d = rec.Digit2(csat);
+  const bool inRange = d && sampleIndex >= 0 && static_cast<size_t>(sampleIndex) < d->Count();
+  return TJel2Obj(inRange ? d->Byte(static_cast<size_t>(sampleIndex)) : 0.0, time, false);
+}
+
+void CsatornakBeolvas(const TCfgAdat2& rec, TZirCurves& curves) {
+  // The sample times are the same for every channel: computed once.
+  const std::vector<double> times = rec.RelIdok();
+  const size_t n = times.size();
+  std::vector<double> values;
+  std::vector<uint8_t> notValid;
+  curves.BeginUpdate();
+  for (int32_t csat = 0; csat < rec.CsatDb(); ++csat) {
+    TZirCurve& curve = curves.Add();
+    if (const TAnalog2* a = rec.Analog2(csat)) {
+      values.resize(n);
+      notValid.resize(n);
+      double maxAbs = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const bool nv = a->NotValid(i);
+        notValid[i] = nv ? 1 : 0;
+        values[i] = nv ? 0.0 : a->Ertek(i) * a->FSzorzo + a->FTag;
+        if (!nv) maxAbs = std::max(maxAbs, std::fabs(values[i]));
+      }
+      curve.SetSamples(values, times, notValid);
+      curve.SetMinMaxValue(maxAbs);
+      continue;
+    }
+    // A digital channel keeps the first and the last sample and every change between.
+    const TDigit2* d = rec.Digit2(csat);
+    std::vector<double> keptTimes;
+    values.clear();
+    if (d && n > 0) {
+      int last = d->Byte(0);
+      values.push_back(last);
+      keptTimes.push_back(times[0]);
+      for (size_t i = 1; i < n; ++i) {
+        const int v = d->Byte(i);
+        if (v != last || i + 1 == n) {
+          values.push_back(v);
+          keptTimes.push_back(times[i]);
+          last = v;
+        }
+      }
+    }
+    curve.SetSamples(values, keptTimes);
+    curve.SetMinMaxValue(1);
+  }
+  curves.EndUpdate();
+}
+
+void CurveAttributesFromRecord(const TCfgAdat2& rec, TZirCurves& curves, int first,
+                               int32_t defAnalogHigh, int32_t& jelIDMax) {
+  const TRogzIdo trigger = rec.RogzIdo();
+  for (int32_t csat = 0; csat < rec.CsatDb() && first + csat < curves.Count(); ++csat) {
+    TZirCurve& curve = curves.Items(first + csat);
+    curve.BeginUpdate();
+    curve.SetName(rec.GetNev(csat));
+    curve.SetUnits(rec.GetDimenzio(csat));
+    curve.SetJelTip(rec.GetJelTip(csat));
+    curve.SetRogzIdo(trigger);
+    curve.SetNemLathato(rec.GetNemLathato(csat));
+    curve.SetElozoGorben(rec.GetElozoGorben(csat));
+    TCurvePen pen = curve.Pen();
+    pen.Color = rec.GetSzin(csat);
+    curve.SetPen(pen);
+    if (rec.GetJelTip(csat) == JelTip_valos) {
+      curve.SetKepzesLeiro(rec.GetKepzLeiro(csat));
+      const int32_t zoom = rec.GetFuggFelb(csat);
+      curve.SetJelNagyitas(zoom >= 1 ? zoom : defAnalogHigh);
+      // -1 and 1 mean that no range was stored: the range of the samples stays.
+      if (rec.GetMin(csat) != -1.0) curve.SetMinValue(rec.GetMin(csat));
+      if (rec.GetMax(csat) != 1.0) curve.SetMaxValue(rec.GetMax(csat));
+    } else {
+      curve.SetJelNagyitas(100);
+      curve.SetNormalState(rec.GetNormalState(csat));
+    }
+    const int32_t id = rec.GetJelID(csat);
+    curve.SetJelID(static_cast<uint16_t>(id));
+    if (id > jelIDMax) jelIDMax = id;
+    curve.Sorrendez();
+    curve.EndUpdate();
+  }
+}
+
+int32_t BuildRecordCurves(const TCfgAdat2& rec, TZirCurves& curves, int32_t defAnalogHigh) {
+  const int first = curves.Count();
+  int32_t jelIDMax = 0;
+  CsatornakBeolvas(rec, curves);
+  CurveAttributesFromRecord(rec, curves, first, defAnalogHigh, jelIDMax);
+  return jelIDMax;
+}
+
+}  // namespace tavlon

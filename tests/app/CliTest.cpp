@@ -1,0 +1,128 @@
+// tavlon-cli end to end: the commands' output and exit status on real and generated records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CliCommands.h"
+#include "common/TempDir.h"
+#include "recgen/FaultScenario.h"
+#include "recgen/RecordGenerator.h"
+
+using namespace tavlon;
+using tavlon::test::TempDir;
+
+namespace {
+
+// The commands read the user's settings: keep them inside a scratch home.
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("HOME");
+    oldHome_ = old ? old : "";
+    setenv("HOME", home_.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
+
+  struct Result {
+    int status;
+    std::string out, err;
+  };
+  Result Info(const std::string& record) {
+    std::ostringstream out, err;
+    int status = cli::RunInfo(record, out, err);
+    return {status, out.str(), err.str()};
+  }
+  Result Measure(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    int status = cli::RunMeasure(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  TempDir home_;
+  std::string oldHome_;
+};
+
+}  // namespace
+
+TEST_F(Cli, InfoDescribesTheRecord) {
+  const Result r = Info(std::string(TAVLON_TEST_DATA) +
+                        "/samples/dparrini__python-comtrade/tests/sample_files/sample_bin.dat");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["revision"], 1999);
+  EXPECT_EQ(j["dataType"], "BINARY");
+  EXPECT_EQ(j["analog"], 4);
+  EXPECT_EQ(j["digital"], 16);
+  EXPECT_EQ(j["samples"], 5);
+  EXPECT_EQ(j["channels"].size(), 20u);
+  EXPECT_EQ(j["channels"][0]["kind"], "analog");
+  EXPECT_EQ(j["channels"][0]["jelId"], 1);
+  EXPECT_EQ(j["channels"][0]["color"], "#0000FF");  // the default analog colour, blue
+  EXPECT_EQ(j["channels"][4]["kind"], "digital");
+  EXPECT_EQ(j["channels"][4]["jelId"], 5);
+  EXPECT_EQ(j["channels"][4]["color"], "#FF0000");
+  EXPECT_GE(j["channels"][0]["analMax"].get<double>(), 1.0);
+  EXPECT_EQ(j["rates"][0]["endsamp"], 5);
+}
+
+TEST_F(Cli, ReadFailureGivesTheMessage) {
+  TempDir dir;
+  const Result r = Info(dir.File("missing.cfg"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "CFG file does not exist.\n");
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST_F(Cli, MeasureMatchesTheAnalyticValues) {
+  // 100 V peak at 50 Hz and a current of 10 A peak lagging by 30 degrees.
+  TempDir dir;
+  gen::RecordSpec spec;
+  spec.type = gen::DataType::Float32;
+  spec.segments = {{5000, 2500}};
+  spec.firstSampleMs = -200;
+  const double w = 2 * M_PI * 50 / 1000;
+  spec.analog.push_back({"U", "A", "V", [w](double t) { return 100 * std::sin(w * t); }});
+  spec.analog.push_back({"I", "A", "A", [w](double t) { return 10 * std::sin(w * t - M_PI / 6); }});
+  spec.analog.push_back(
+      {"H", "A", "V", [w](double t) { return 50 * std::sin(w * t) + 20 * std::sin(3 * w * t); }});
+  const std::string path = dir.File("pq.cfg");
+  ASSERT_EQ(gen::WriteRecord(spec, path), "");
+  auto measure = [&](const std::string& type, const std::string& ch,
+                     const std::string& second = "") {
+    std::vector<std::string> args = {path,     "--type", type,      "--channel", ch,
+                                     "--left", "0",      "--right", "100"};
+    if (!second.empty()) args.insert(args.end(), {"--second", second});
+    const Result r = Measure(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  auto number = [](const std::string& s) { return std::stod(s); };
+  EXPECT_NEAR(number(measure("rms", "1")), 100 / std::sqrt(2.0), 1e-3);
+  EXPECT_NEAR(number(measure("s", "1", "2")), 500, 0.05);
+  EXPECT_NEAR(number(measure("p", "1", "2")), 500 * std::cos(M_PI / 6), 0.05);
+  EXPECT_NEAR(number(measure("z", "1", "2")), 10, 1e-3);
+  EXPECT_NEAR(number(measure("fft1", "3")), 50, 1e-3);
+  EXPECT_NEAR(number(measure("fft3", "3")), 20, 1e-3);
+  EXPECT_NEAR(number(measure("fft2", "3")), 0, 1e-3);
+  EXPECT_NEAR(number(measure("value", "1")), 0, 1e-4);
+  // A two-curve type without its current curve, and a marker before the record, fail.
+  EXPECT_EQ(measure("p", "1"), " - \n");
+  const Result early = Measure({path, "--type", "value", "--channel", "1", "--left", "-500"});
+  EXPECT_EQ(early.out, " - \n");
+}
+
+TEST_F(Cli, MeasureRefusesBadArguments) {
+  const std::string demo = TAVLON_DEMO;
+  EXPECT_EQ(Measure({demo, "--type", "rms", "--channel", "99"}).status, 2);
+  EXPECT_EQ(Measure({demo, "--type", "avg", "--channel", "1"}).status, 2);
+  EXPECT_EQ(Measure({demo, "--type", "rms", "--channel", "x"}).status, 2);
+  EXPECT_EQ(Measure({demo, "--type", "rms"}).status, 2);
+  EXPECT_EQ(Measure({demo, "--type", "rms", "--channel", "1", "--left", "1,5"}).status, 2);
+}
