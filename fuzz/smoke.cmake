@@ -6,3 +6,8 @@ set(TAVLON_FUZZ_TARGETS
   fuzz_dat_binary32:dat_binary32
   fuzz_dat_float32:dat_float32
 )
+list(APPEND TAVLON_FUZZ_TARGETS
+  fuzz_inf_file:inf_file
+  fuzz_ini_file:ini_file
+  fuzz_jel_leiro:jel_leiro
+)

@@ -262,7 +262,8 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
   while (i < a.size() && j < b.size()) {
     const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
     if (ca < 0x80 && cb < 0x80) {
-      if (FoldCase(ca) != FoldCase(cb)) return false;
+      // Names share long prefixes ("Public Analog_Channel_#"), so equal bytes go first.
+      if (ca != cb && FoldCase(ca) != FoldCase(cb)) return false;
       ++i;
       ++j;
       continue;
