@@ -29,26 +29,6 @@ bool LineName(std::string_view line, std::string_view& name) {
   return true;
 }
 
-bool ParseHex32(std::string_view digits, uint32_t& value) {
-  if (digits.empty()) return false;
-  uint64_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
-    v = v * 16 + static_cast<uint64_t>(d);
-    if (v > 0xFFFFFFFFu) return false;
-  }
-  value = static_cast<uint32_t>(v);
-  return true;
-}
-
 }  // namespace
 
 TKxInfFileW::TKxInfFileW(std::string fileName) : FFileName(std::move(fileName)) {
@@ -123,7 +103,7 @@ int32_t TKxInfFileW::ReadInteger(std::string_view section, std::string_view name
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     // Up to 32 bits; values above 0x7FFFFFFF wrap to negative numbers as colours do.
     uint32_t u = 0;
-    return ParseHex32(std::string_view(s).substr(2), u) ? static_cast<int32_t>(u) : def;
+    return TryHexToUInt32(std::string_view(s).substr(2), u) ? static_cast<int32_t>(u) : def;
   }
   int32_t v = 0;
   return TryStrToInt(s, v) ? v : def;

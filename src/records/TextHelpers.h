@@ -62,4 +62,7 @@ std::string UpperAscii(std::string_view s);
 // Round half to even.
 double RoundHalfEven(double v);
 
+// Hexadecimal digits only (no prefix, no sign) up to 0xFFFFFFFF.
+bool TryHexToUInt32(std::string_view digits, uint32_t& value);
+
 }  // namespace tavlon

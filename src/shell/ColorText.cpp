@@ -56,20 +56,8 @@ bool TryStringToColor(std::string_view text, TColor& color) {
   }
   if (!text.empty() && text[0] == '$') {
     const std::string_view digits = text.substr(1);
-    if (digits.empty() || digits.size() > 8) return false;
     uint32_t v = 0;
-    for (char ch : digits) {
-      int d;
-      if (ch >= '0' && ch <= '9')
-        d = ch - '0';
-      else if (ch >= 'a' && ch <= 'f')
-        d = ch - 'a' + 10;
-      else if (ch >= 'A' && ch <= 'F')
-        d = ch - 'A' + 10;
-      else
-        return false;
-      v = v * 16 + static_cast<uint32_t>(d);
-    }
+    if (!TryHexToUInt32(digits, v)) return false;
     color = static_cast<TColor>(v);
     return true;
   }

@@ -117,35 +117,15 @@ std::string CutToCharacters(std::string_view s, size_t max) {
   return std::string(s);
 }
 
-bool ParseHex32(std::string_view digits, uint32_t& value) {
-  if (digits.empty()) return false;
-  uint64_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
-    v = v * 16 + static_cast<uint64_t>(d);
-    if (v > 0xFFFFFFFFu) return false;
-  }
-  value = static_cast<uint32_t>(v);
-  return true;
-}
-
 bool TryIniStrToInt(std::string_view s, int32_t& value) {
   uint32_t u = 0;
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    if (!ParseHex32(s.substr(2), u)) return false;
+    if (!TryHexToUInt32(s.substr(2), u)) return false;
     value = static_cast<int32_t>(u);
     return true;
   }
   if (s.size() > 1 && s[0] == '$') {
-    if (!ParseHex32(s.substr(1), u)) return false;
+    if (!TryHexToUInt32(s.substr(1), u)) return false;
     value = static_cast<int32_t>(u);
     return true;
   }
