@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,7 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavlon;
-  static const std::string path = "/tmp/tavlon-fuzz-ini-" + std::to_string(getpid()) + ".ini";
+  static const std::string path = [] {
+    static const std::string p = "/tmp/tavlon-fuzz-ini-" + std::to_string(getpid()) + ".ini";
+    std::atexit([] { std::remove(p.c_str()); });
+    return p;
+  }();
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
