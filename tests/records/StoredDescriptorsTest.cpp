@@ -168,8 +168,11 @@ std::vector<uint8_t> SampleJelBytes() {
 
 void ExpectSameJel(const TJelLeiro& a, const TJelLeiro& b) {
   EXPECT_EQ(a.JelTip, b.JelTip);
-  EXPECT_EQ(a.RogzIdo.Ev, b.RogzIdo.Ev);
-  EXPECT_EQ(a.RogzIdo.Mp1000, b.RogzIdo.Mp1000);
+  // TRogzIdo is packed: its fields are copied out, never bound to references.
+  auto fields = [](const TRogzIdo& t) {
+    return std::array<int, 7>{t.Ev, t.Ho, t.Nap, t.Ora, t.Perc, t.Mp, t.Mp1000};
+  };
+  EXPECT_EQ(fields(a.RogzIdo), fields(b.RogzIdo));
   EXPECT_EQ(a.Nev, b.Nev);
   EXPECT_EQ(a.Dimenzio, b.Dimenzio);
   EXPECT_EQ(a.Darab, b.Darab);
