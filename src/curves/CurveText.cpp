@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "records/TextHelpers.h"
 #include "support/FormatSettings.h"
 
 namespace tavlon {
@@ -53,6 +54,31 @@ std::string ErtekSzoveg(double value) {
   if (!frac.empty()) {
     text += FormatSettings().DecimalSeparator;
     text += frac;
+  }
+  return text;
+}
+
+std::string SzamCsoportos(double value) {
+  const std::string general = PontFloatToStrF(value, TFloatFormat::ffGeneral, 7, 0);
+  if (!std::isfinite(value)) return general;
+  const TFormatSettings& fs = FormatSettings();
+  const size_t sign = general[0] == '-' ? 1 : 0;
+  const size_t intEnd = general.find_first_of(".E", sign);
+  const std::string digits = general.substr(sign, intEnd - sign);
+  std::string text = general.substr(0, sign);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    // A separator before every group of three digits counted from the right.
+    if (i > 0 && (digits.size() - i) % 3 == 0 && fs.ThousandSeparator != '\0')
+      text += fs.ThousandSeparator;
+    text += digits[i];
+  }
+  for (size_t i = intEnd; i < general.size(); ++i) {
+    if (general[i] == '.') {
+      text += fs.DecimalSeparator;
+    } else {
+      if (general[i] == 'E') text += ' ';
+      text += general[i];
+    }
   }
   return text;
 }

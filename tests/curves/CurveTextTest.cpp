@@ -68,3 +68,30 @@ TEST(SameTextUtf8, FoldsCaseOfAccentedLetters) {
   EXPECT_FALSE(SameTextUtf8("o", "ő"));
   EXPECT_FALSE(SameTextUtf8("\xD7", "\xF7"));  // stray bytes compare as they are
 }
+
+TEST(SzamCsoportos, SevenDigitsGroupedByThousands) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {12345.5, "12 345.5"},
+      {-1234.5, "-1 234.5"},
+      {1234567, "1 234 567"},
+      {123456.78, "123 456.8"},
+      {999.5, "999.5"},
+      {0, "0"},
+      {12345678, "1.234568 E7"},
+      {0.000001234, "1.234 E-6"},
+      {-0.5, "-0.5"},
+      {100, "100"},
+  };
+  const char oldSep = FormatSettings().ThousandSeparator;
+  FormatSettings().ThousandSeparator = ' ';
+  for (const Case& c : cases) EXPECT_EQ(SzamCsoportos(c.value), c.text) << c.value;
+  FormatSettings().ThousandSeparator = '.';
+  DecimalSeparator sep(',');
+  EXPECT_EQ(SzamCsoportos(-1234567.25), "-1.234.567");
+  EXPECT_EQ(SzamCsoportos(1234.5), "1.234,5");
+  FormatSettings().ThousandSeparator = oldSep;
+}

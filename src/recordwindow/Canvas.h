@@ -1,0 +1,70 @@
+// The drawing surface of strips, time axis, markers and pages: the few primitives they use,
+// so that the same routines draw on the screen, into images and on printer pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tavlon {
+
+// Colours are 0x00BBGGRR values (red in the low byte), as records and settings store them.
+using TCanvasColor = int32_t;
+
+enum class TPenStyle : uint8_t { Solid, Dot };
+
+struct TCanvasPen {
+  TCanvasColor Color = 0;
+  int Width = 1;
+  TPenStyle Style = TPenStyle::Solid;
+  bool operator==(const TCanvasPen&) const = default;
+};
+
+class TCanvas {
+ public:
+  virtual ~TCanvas() = default;
+
+  virtual TCanvasPen Pen() const = 0;
+  virtual void SetPen(const TCanvasPen& pen) = 0;
+  virtual TCanvasColor BrushColor() const = 0;
+  virtual void SetBrushColor(TCanvasColor color) = 0;
+  virtual TCanvasColor FontColor() const = 0;
+  virtual void SetFontColor(TCanvasColor color) = 0;
+
+  // A line from the pen position to (x, y), leaving out the end point; the pen moves there.
+  virtual void MoveTo(int x, int y) = 0;
+  virtual void LineTo(int x, int y) = 0;
+  // Fills left..right-1 x top..bottom-1 with the brush.
+  virtual void FillRect(int left, int top, int right, int bottom) = 0;
+  // Fills with the brush and outlines with the pen, right and bottom edges excluded.
+  virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+  // Text with its top-left corner at (x, y) on the brush colour.
+  virtual void TextOut(int x, int y, const std::string& text) = 0;
+  // Text centred in the rectangle (not clipped to it).
+  virtual void TextRect(int left, int top, int right, int bottom, const std::string& text) = 0;
+  virtual int TextWidth(const std::string& text) = 0;
+  virtual int TextHeight(const std::string& text) = 0;
+};
+
+// Saves the pen, brush and font colour and puts them back when it goes, also when drawing
+// stops early.
+class TCanvasStateSaver {
+ public:
+  explicit TCanvasStateSaver(TCanvas& canvas)
+      : canvas_(canvas), pen_(canvas.Pen()), brush_(canvas.BrushColor()), font_(canvas.FontColor()) {}
+  ~TCanvasStateSaver() {
+    canvas_.SetPen(pen_);
+    canvas_.SetBrushColor(brush_);
+    canvas_.SetFontColor(font_);
+  }
+  TCanvasStateSaver(const TCanvasStateSaver&) = delete;
+  TCanvasStateSaver& operator=(const TCanvasStateSaver&) = delete;
+  const TCanvasPen& SavedPen() const { return pen_; }
+
+ private:
+  TCanvas& canvas_;
+  TCanvasPen pen_;
+  TCanvasColor brush_;
+  TCanvasColor font_;
+};
+
+}  // namespace tavlon

@@ -1,0 +1,131 @@
+#include "recordwindow/ZirGraph.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "recordwindow/CurveDrawing.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr TCanvasColor kBlack = 0x000000;
+
+}  // namespace
+
+TZirGraph::TZirGraph(TZirCurve* first) {
+  AddCurve(first);
+  FLathato = !first->NemLathato();
+  // The height follows the curve even while hidden; the window's layout sets hidden strips
+  // to 0.
+  Height = first->JelMagassag();
+}
+
+TZirGraph::~TZirGraph() {
+  for (TZirCurve* c : FZirCurves)
+    if (c->OwnerGraph() == this) c->SetOwnerGraph(nullptr);
+}
+
+bool TZirGraph::IsAnalog() const {
+  const TZirCurve* top = TopCurve();
+  return top != nullptr && top->JelTip() == JelTip_valos;
+}
+
+void TZirGraph::AddCurve(TZirCurve* curve) {
+  if (!FZirCurves.empty()) curve->SetJelNagyitas(FZirCurves.front()->JelNagyitas());
+  FZirCurves.push_back(curve);
+  curve->SetOwnerGraph(this);
+}
+
+void TZirGraph::DeleteCurve(int ix) {
+  if (ix < 0 || ix >= CurveCount()) throw std::out_of_range("TZirGraph::DeleteCurve");
+  FZirCurves[static_cast<size_t>(ix)]->SetOwnerGraph(nullptr);
+  FZirCurves.erase(FZirCurves.begin() + ix);
+}
+
+void TZirGraph::Csere(int ix, int newIx) {
+  if (ix < 0 || ix >= CurveCount() || newIx < 0 || newIx >= CurveCount())
+    throw std::out_of_range("TZirGraph::Csere");
+  auto from = FZirCurves.begin() + ix;
+  auto to = FZirCurves.begin() + newIx;
+  if (ix < newIx)
+    std::rotate(from, from + 1, to + 1);
+  else
+    std::rotate(to, from, from + 1);
+}
+
+int TZirGraph::IndexOfCurve(const TZirCurve* curve) const {
+  const auto it = std::find(FZirCurves.begin(), FZirCurves.end(), curve);
+  return it == FZirCurves.end() ? -1 : static_cast<int>(it - FZirCurves.begin());
+}
+
+void TZirGraph::SetLathato(bool value) {
+  FLathato = value;
+  for (TZirCurve* c : FZirCurves) c->SetNemLathato(!value);
+  Height = value && !FZirCurves.empty() ? FZirCurves.front()->JelMagassag() : 0;
+}
+
+int TZirGraph::Magassag() const {
+  return FLathato && !FZirCurves.empty() ? FZirCurves.front()->JelMagassag() : 0;
+}
+
+void TZirGraph::SetMagassag(int value) {
+  for (TZirCurve* c : FZirCurves) c->SetJelMagassag(value);
+  Height = FLathato ? value : 0;
+}
+
+bool TZirGraph::CanVisible(bool hideNotChanged) const {
+  const TZirCurve* top = TopCurve();
+  if (top == nullptr) return false;
+  if (top->JelTip() == JelTip_valos) return true;
+  return !hideNotChanged || ValtozoJel(*top);
+}
+
+void TZirGraph::DrawGraph(TCanvas& canvas, const TGraphPaintParams& p) const {
+  const TCanvasStateSaver saved(canvas);
+  if (FZirCurves.empty()) return;
+
+  canvas.MoveTo(p.L, p.T);
+  canvas.LineTo(p.R, p.T);
+
+  if (p.VisibleGrid && IsAnalog()) {
+    // The gaps of the dotted lines show the brush.
+    if (!p.Printing) canvas.SetBrushColor(p.BackColor);
+    canvas.SetPen(TCanvasPen{kBlack, 1, TPenStyle::Dot});
+    const int h = p.B - p.T;
+    for (const int y : {p.T + h / 4, p.T + h / 2, p.T + (3 * h) / 4}) {
+      canvas.MoveTo(p.L, y);
+      canvas.LineTo(p.R, y);
+    }
+    canvas.SetPen(saved.SavedPen());
+  }
+
+  // From the last curve to the first, so that the top curve lies over the others.
+  for (int ix = CurveCount() - 1; ix >= 0; --ix) {
+    const TZirCurve& c = *FZirCurves[static_cast<size_t>(ix)];
+    TCanvasPen pen;
+    pen.Width = ix == 0 && CurveCount() >= 2 ? 2 : 1;
+    pen.Color = p.Printing && !p.ColorPrinter ? kBlack : c.Pen().Color;
+    canvas.SetPen(pen);
+    DrawCurve(ix, canvas, p);
+  }
+
+  if (!p.Printing && p.LastVisible) {
+    canvas.SetPen(saved.SavedPen());
+    canvas.MoveTo(p.L, p.B - 1);
+    canvas.LineTo(p.R, p.B - 1);
+  }
+}
+
+void TZirGraph::DrawCurve(int ix, TCanvas& canvas, const TGraphPaintParams& p) const {
+  if (ix < 0 || ix >= CurveCount()) return;
+  DrawZirCurve(*FZirCurves[static_cast<size_t>(ix)], canvas, p);
+}
+
+bool ValtozoJel(const TZirCurve& curve) {
+  if (curve.PointCount() <= 2) return false;
+  const auto v = curve.Values();
+  return std::any_of(v.begin() + 1, v.end(), [&](double x) { return x != v.front(); });
+}
+
+}  // namespace tavlon

@@ -1,0 +1,79 @@
+// A graph strip: one to three curves of the record window's collection drawn in one horizontal
+// band (the first curve is the top curve: it names the row and sets the strip's kind and
+// height). The strip owns only the list; the curves belong to the window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "curves/ZirCurve.h"
+#include "recordwindow/Canvas.h"
+
+namespace tavlon {
+
+class TCurveSummaries;
+
+// What one drawing of a strip needs besides the strip: the rectangle to draw (x = L is the
+// time MinIdo), the resolution, and the window's and settings' state that the drawing reads.
+struct TGraphPaintParams {
+  int L = 0, T = 0, R = 0, B = 0;
+  double XRes = 1.0;  // pixels per ms
+  double MinIdo = 0;  // the time at x = L
+  bool Printing = false;
+  bool ColorPrinter = true;
+  bool VisibleGrid = true;
+  TCanvasColor BackColor = 0xFFFFFF;
+  bool LastVisible = false;  // the last visible strip of the window: a closing line below it
+  // Min/max summaries of the curves, for fast drawing of dense curves; null draws every
+  // sample.
+  TCurveSummaries* Summaries = nullptr;
+};
+
+class TZirGraph {
+ public:
+  // The strip with its first curve (Init): visible unless the curve is hidden.
+  explicit TZirGraph(TZirCurve* first);
+  // Lets go of its curves (their OwnerGraph becomes null); the curves live on.
+  ~TZirGraph();
+  TZirGraph(const TZirGraph&) = delete;
+  TZirGraph& operator=(const TZirGraph&) = delete;
+
+  int CurveCount() const { return static_cast<int>(FZirCurves.size()); }
+  TZirCurve* ZirCurve(int ix) const { return FZirCurves[static_cast<size_t>(ix)]; }
+  TZirCurve* TopCurve() const { return FZirCurves.empty() ? nullptr : FZirCurves.front(); }
+  bool IsAnalog() const;
+
+  // A curve added to a non-empty strip takes the top curve's vertical zoom.
+  void AddCurve(TZirCurve* curve);
+  void DeleteCurve(int ix);
+  void Csere(int ix, int newIx);
+  int IndexOfCurve(const TZirCurve* curve) const;
+
+  bool Lathato() const { return FLathato; }
+  // Also sets every curve's hidden flag; a hidden strip is 0 px high.
+  void SetLathato(bool value);
+  // The top curve's pixel height while visible, else 0.
+  int Magassag() const;
+  void SetMagassag(int value);
+  // An analog strip can always be visible; a digital one not when unchanged signals are to
+  // be hidden and its curve does not change.
+  bool CanVisible(bool hideNotChanged) const;
+
+  // Position in the curve area, set by the window's layout (absolute pixels, before
+  // scrolling).
+  int Top = 0;
+  int Height = 0;
+  int64_t Width = 0;
+
+  void DrawGraph(TCanvas& canvas, const TGraphPaintParams& p) const;
+  void DrawCurve(int ix, TCanvas& canvas, const TGraphPaintParams& p) const;
+
+ private:
+  std::vector<TZirCurve*> FZirCurves;
+  bool FLathato = true;
+};
+
+// A digital curve changes: more than two samples and a value that differs from the first.
+bool ValtozoJel(const TZirCurve& curve);
+
+}  // namespace tavlon

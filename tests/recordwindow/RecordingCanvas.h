@@ -1,0 +1,147 @@
+// A canvas for tests that keeps every primitive it receives with the pen, brush and font colour
+// in force, and measures text as fixed-size cells; plus a rasteriser of the recorded lines and
+// rectangles into pixels, for comparing pictures rather than primitive lists.
+#pragma once
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recordwindow/Canvas.h"
+
+namespace tavlon::test {
+
+struct TCanvasOp {
+  enum TKind { MoveTo, LineTo, FillRect, Rectangle, TextOut, TextRect };
+  TKind Kind;
+  // LineTo: from (X1, Y1) to (X2, Y2); MoveTo: to (X2, Y2); rectangles: X1, Y1, X2, Y2;
+  // TextOut: at (X1, Y1).
+  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  std::string Text;
+  TCanvasPen Pen;
+  TCanvasColor Brush = 0;
+  TCanvasColor Font = 0;
+};
+
+class TRecordingCanvas : public TCanvas {
+ public:
+  // Text cells: CharWidth per code point, TextHeightPx per line.
+  int CharWidth = 6;
+  int TextHeightPx = 13;
+  std::vector<TCanvasOp> Ops;
+
+  TCanvasPen Pen() const override { return pen_; }
+  void SetPen(const TCanvasPen& pen) override { pen_ = pen; }
+  TCanvasColor BrushColor() const override { return brush_; }
+  void SetBrushColor(TCanvasColor color) override { brush_ = color; }
+  TCanvasColor FontColor() const override { return font_; }
+  void SetFontColor(TCanvasColor color) override { font_ = color; }
+
+  void MoveTo(int x, int y) override {
+    Add(TCanvasOp::MoveTo, x_, y_, x, y);
+    x_ = x;
+    y_ = y;
+  }
+  void LineTo(int x, int y) override {
+    Add(TCanvasOp::LineTo, x_, y_, x, y);
+    x_ = x;
+    y_ = y;
+  }
+  void FillRect(int l, int t, int r, int b) override { Add(TCanvasOp::FillRect, l, t, r, b); }
+  void Rectangle(int l, int t, int r, int b) override { Add(TCanvasOp::Rectangle, l, t, r, b); }
+  void TextOut(int x, int y, const std::string& text) override {
+    Add(TCanvasOp::TextOut, x, y, x, y, text);
+  }
+  void TextRect(int l, int t, int r, int b, const std::string& text) override {
+    Add(TCanvasOp::TextRect, l, t, r, b, text);
+  }
+  int TextWidth(const std::string& text) override {
+    int n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n * CharWidth;
+  }
+  int TextHeight(const std::string&) override { return TextHeightPx; }
+
+  std::vector<TCanvasOp> OfKind(TCanvasOp::TKind kind) const {
+    std::vector<TCanvasOp> r;
+    for (const auto& op : Ops)
+      if (op.Kind == kind) r.push_back(op);
+    return r;
+  }
+
+ private:
+  void Add(TCanvasOp::TKind kind, int x1, int y1, int x2, int y2, std::string text = {}) {
+    Ops.push_back(TCanvasOp{kind, x1, y1, x2, y2, std::move(text), pen_, brush_, font_});
+  }
+  TCanvasPen pen_;
+  TCanvasColor brush_ = 0xFFFFFF;
+  TCanvasColor font_ = 0;
+  int x_ = 0, y_ = 0;
+};
+
+using TPixel = std::pair<int, int>;  // x, y
+
+// The pixels of a line from a to b without b (as the canvas draws it), Bresenham's steps.
+template <class Plot>
+void RasterLine(int x0, int y0, int x1, int y1, Plot plot) {
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    plot(x0, y0);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+// The pixels the recorded lines cover inside left..right x top..bottom (inclusive).
+inline std::set<TPixel> LinePixels(const TRecordingCanvas& c, int left, int top, int right,
+                                   int bottom) {
+  std::set<TPixel> pixels;
+  for (const auto& op : c.Ops) {
+    if (op.Kind != TCanvasOp::LineTo) continue;
+    RasterLine(op.X1, op.Y1, op.X2, op.Y2, [&](int x, int y) {
+      if (x >= left && x <= right && y >= top && y <= bottom) pixels.insert({x, y});
+    });
+  }
+  return pixels;
+}
+
+// Every pixel the recording paints (lines in the pen colour, rectangles filled with the brush
+// and outlined with the pen), later primitives over earlier ones; pen widths are ignored.
+inline std::map<TPixel, TCanvasColor> PaintedPixels(const TRecordingCanvas& c) {
+  std::map<TPixel, TCanvasColor> pixels;
+  for (const auto& op : c.Ops) {
+    switch (op.Kind) {
+      case TCanvasOp::LineTo:
+        RasterLine(op.X1, op.Y1, op.X2, op.Y2, [&](int x, int y) {
+          pixels[{x, y}] = op.Pen.Color;
+        });
+        break;
+      case TCanvasOp::FillRect:
+      case TCanvasOp::Rectangle:
+        for (int x = op.X1; x < op.X2; ++x) {
+          for (int y = op.Y1; y < op.Y2; ++y) {
+            const bool edge = x == op.X1 || x == op.X2 - 1 || y == op.Y1 || y == op.Y2 - 1;
+            pixels[{x, y}] = op.Kind == TCanvasOp::Rectangle && edge ? op.Pen.Color : op.Brush;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return pixels;
+}
+
+}  // namespace tavlon::test
