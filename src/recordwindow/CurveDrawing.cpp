@@ -19,6 +19,15 @@ constexpr double kMinSamplesPerColumn = 2.0;
 // A column of fewer samples is drawn sample by sample.
 constexpr int kMinColumnSamples = 4;
 
+// Round half to even, as std::nearbyint in the default rounding mode, without the library call
+// (a column costs a dozen roundings): adding and taking away 1.5 x 2^52 leaves no fraction bits.
+double RoundEven(double v) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52
+  if (std::fabs(v) < 2251799813685248.0)         // 2^51; also false for NaN
+    return (v + kShift) - kShift;
+  return std::nearbyint(v);
+}
+
 int ClampToInt(int64_t v) {
   return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
@@ -68,7 +77,7 @@ class TClippedPolyline {
     if (!clip(-dx, ax - x0_) || !clip(dx, x1_ - ax) || !clip(-dy, ay - y0_) || !clip(dy, y1_ - ay))
       return;
     auto inBox = [](double v, double lo, double hi) {
-      return static_cast<int>(std::clamp(std::nearbyint(v), lo, hi));
+      return static_cast<int>(std::clamp(RoundEven(v), lo, hi));
     };
     const int sx = inBox(t0 > 0 ? ax + t0 * dx : ax, x0_, x1_);
     const int sy = inBox(t0 > 0 ? ay + t0 * dy : ay, y0_, y1_);
@@ -129,10 +138,8 @@ class TAnalogDrawer {
 
  private:
   // Pixel column of sample k, relative to L; not finite when it cannot be computed.
-  double XRel(int k) const {
-    return std::nearbyint(p_.XRes * (t_[static_cast<size_t>(k)] - p_.MinIdo));
-  }
-  double Y(double v) const { return flat_ ? mid_ : p_.T + std::nearbyint((max_ - v) * scale_); }
+  double XRel(int k) const { return RoundEven(p_.XRes * (t_[static_cast<size_t>(k)] - p_.MinIdo)); }
+  double Y(double v) const { return flat_ ? mid_ : p_.T + RoundEven((max_ - v) * scale_); }
   bool Usable(int k) const {
     return nv_[static_cast<size_t>(k)] == 0 && std::isfinite(v_[static_cast<size_t>(k)]);
   }
@@ -282,7 +289,7 @@ void DrawDigital(const TZirCurve& curve, TCanvas& canvas, const TGraphPaintParam
   const int n = curve.PointCount();
   if (p.XRes > 0 && std::isfinite(p.XRes) && std::isfinite(p.MinIdo) && n >= 2) {
     auto xAt = [&](int k) {
-      return p.L + std::nearbyint(p.XRes * (t[static_cast<size_t>(k)] - p.MinIdo));
+      return p.L + RoundEven(p.XRes * (t[static_cast<size_t>(k)] - p.MinIdo));
     };
     const int first = std::max<int>(
         1, static_cast<int>(std::lower_bound(t.begin(), t.end(), p.MinIdo) - t.begin()));
@@ -294,7 +301,7 @@ void DrawDigital(const TZirCurve& curve, TCanvas& canvas, const TGraphPaintParam
       if (!std::isfinite(xu)) continue;  // a segment that cannot be computed is left out
       const int x = static_cast<int>(std::clamp<double>(xu, p.L, p.R));
       if (x > xPrev) {
-        if (std::nearbyint(v[static_cast<size_t>(k - 1)]) == 1.0) {
+        if (RoundEven(v[static_cast<size_t>(k - 1)]) == 1.0) {
           canvas.Rectangle(xPrev, highTop, x, highBottom);
         } else {
           canvas.MoveTo(xPrev, lowY);

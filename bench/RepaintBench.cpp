@@ -1,0 +1,216 @@
+// Cost of repainting a record window's curve area: a 1600 x 1000 px view of a 32-channel record
+// (16 analog 50 Hz channels, 16 digital ones) at 10 kHz, 60 s long and cut to 1 s, at 0.1, 1
+// and 100 px/ms, at the record's start and in its middle. The strips (100 px analog, 15 px
+// digital) are stacked from the top until 1000 px, in the record's order (analog channels
+// first) or interleaved, and the time axis lies over the bottom. The canvas only counts what it
+// receives, so the figures are the drawing code's own cost.
+//
+// Goals: every repaint under 10 ms; the 60 s record within 2x of the 1 s one at every zoom.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "curves/ZirCurve.h"
+#include "recordwindow/CurveSummaries.h"
+#include "recordwindow/XTengely.h"
+#include "recordwindow/ZirGraph.h"
+
+using namespace tavlon;
+
+namespace {
+
+constexpr double kPerMs = 10;  // 10 kHz
+constexpr int kViewWidth = 1600;
+constexpr int kViewHeight = 1000;
+constexpr double kZoom[] = {0.1, 0.25, 0.5, 1, 2, 5, 10, 20, 50, 100};
+
+class TNullCanvas : public TCanvas {
+ public:
+  long Primitives = 0;
+  TCanvasPen Pen() const override { return pen_; }
+  void SetPen(const TCanvasPen& pen) override { pen_ = pen; }
+  TCanvasColor BrushColor() const override { return brush_; }
+  void SetBrushColor(TCanvasColor color) override { brush_ = color; }
+  TCanvasColor FontColor() const override { return font_; }
+  void SetFontColor(TCanvasColor color) override { font_ = color; }
+  void MoveTo(int, int) override { ++Primitives; }
+  void LineTo(int, int) override { ++Primitives; }
+  void FillRect(int, int, int, int) override { ++Primitives; }
+  void Rectangle(int, int, int, int) override { ++Primitives; }
+  void TextOut(int, int, const std::string&) override { ++Primitives; }
+  void TextRect(int, int, int, int, const std::string&) override { ++Primitives; }
+  int TextWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
+  int TextHeight(const std::string&) override { return 13; }
+
+ private:
+  TCanvasPen pen_;
+  TCanvasColor brush_ = 0xFFFFFF;
+  TCanvasColor font_ = 0;
+};
+
+struct TRecord {
+  int MinRelIdo = 0, MaxRelIdo = 0;
+  std::vector<std::unique_ptr<TZirCurve>> Analog, Digital;
+};
+
+std::unique_ptr<TRecord> MakeRecord(int seconds) {
+  auto r = std::make_unique<TRecord>();
+  r->MaxRelIdo = seconds * 1000;
+  const size_t n = static_cast<size_t>(seconds) * 1000 * static_cast<size_t>(kPerMs);
+  std::vector<double> times(n), values(n);
+  for (size_t k = 0; k < n; ++k) times[k] = static_cast<double>(k) / kPerMs;
+  for (int ch = 0; ch < 16; ++ch) {
+    const double amplitude = 100 + 10 * ch, phase = ch * 2 * std::numbers::pi / 3;
+    for (size_t k = 0; k < n; ++k) {
+      const double w = 2 * std::numbers::pi * times[k] / 20;
+      values[k] = amplitude * std::sin(w + phase) + 0.1 * amplitude * std::sin(3 * w);
+    }
+    auto c = std::make_unique<TZirCurve>();
+    c->SetJelTip(JelTip_valos);
+    c->SetSamples(values, times);
+    c->SetMinMaxValue(1.1 * amplitude);
+    c->SetJelMagassag(100);
+    c->SetPen(TCurvePen{0x0000FF * (ch % 2) + 0x00AA00, 1});
+    r->Analog.push_back(std::move(c));
+  }
+  // Change points only, as loaded: the first sample, a change every (ch + 1) x 37 ms, and the
+  // last sample.
+  for (int ch = 0; ch < 16; ++ch) {
+    std::vector<double> t{0}, v{0};
+    for (double at = (ch + 1) * 37.0; at < r->MaxRelIdo; at += (ch + 1) * 37.0) {
+      t.push_back(at);
+      v.push_back(1 - v.back());
+    }
+    t.push_back(static_cast<double>(n - 1) / kPerMs);
+    v.push_back(v.back());
+    auto c = std::make_unique<TZirCurve>();
+    c->SetJelTip(JelTip_digit);
+    c->SetSamples(v, t);
+    c->SetMinMaxValue(1);
+    c->SetJelMagassag(15);
+    r->Digital.push_back(std::move(c));
+  }
+  return r;
+}
+
+const TRecord& Record(int seconds) {
+  static const auto oneSecond = MakeRecord(1);
+  static const auto sixtySeconds = MakeRecord(60);
+  return seconds == 1 ? *oneSecond : *sixtySeconds;
+}
+
+struct TView {
+  std::vector<std::unique_ptr<TZirGraph>> Graphs;
+  std::vector<int> Tops;
+};
+
+// The strips in view, from the top down to 1000 px.
+TView Layout(const TRecord& r, bool interleaved) {
+  std::vector<TZirCurve*> order;
+  for (size_t i = 0; i < 16; ++i) {
+    order.push_back(r.Analog[i].get());
+    if (interleaved) order.push_back(r.Digital[i].get());
+  }
+  if (!interleaved)
+    for (const auto& d : r.Digital) order.push_back(d.get());
+  TView v;
+  int y = 0;
+  for (TZirCurve* c : order) {
+    if (y >= kViewHeight) break;
+    v.Graphs.push_back(std::make_unique<TZirGraph>(c));
+    v.Tops.push_back(y);
+    y += c->JelMagassag();
+  }
+  return v;
+}
+
+void Repaint(TCanvas& canvas, const TView& view, const TRecord& r, double xres, double minIdo,
+             TCurveSummaries* summaries) {
+  for (size_t i = 0; i < view.Graphs.size(); ++i) {
+    TGraphPaintParams p;
+    p.L = 0;
+    p.R = kViewWidth;
+    p.T = view.Tops[i];
+    p.B = p.T + view.Graphs[i]->Height;
+    p.XRes = xres;
+    p.MinIdo = minIdo;
+    p.Summaries = summaries;
+    view.Graphs[i]->DrawGraph(canvas, p);
+  }
+  TXTengelyParams a;
+  a.LPos = 0;
+  a.RPos = kViewWidth;
+  a.TPos = kViewHeight - kXTengelyHeight;
+  a.BPos = kViewHeight;
+  a.XRes = xres;
+  a.MinIdo = minIdo;
+  a.WindowXFelb = xres;
+  a.MinRelIdo = r.MinRelIdo;
+  a.MaxRelIdo = r.MaxRelIdo;
+  XTengelyDraw(canvas, a);
+}
+
+// Arguments: record seconds, zoom index, view (0 start, 1 middle), strips interleaved.
+void RunRepaint(benchmark::State& state, bool useSummaries) {
+  const TRecord& r = Record(static_cast<int>(state.range(0)));
+  const double xres = kZoom[state.range(1)];
+  const TView view = Layout(r, state.range(3) != 0);
+  // The view's left edge as the window would place it: at the start, or centred on the
+  // record's middle within the scroll range.
+  const auto width = static_cast<int64_t>(std::llround((r.MaxRelIdo - r.MinRelIdo) * xres));
+  const int64_t pos = state.range(2) == 0
+                          ? 0
+                          : std::clamp<int64_t>(width / 2 - kViewWidth / 2, 0,
+                                                std::max<int64_t>(0, width - kViewWidth));
+  const double minIdo = r.MinRelIdo + static_cast<double>(pos) / xres;
+  TCurveSummaries summaries;
+  TCurveSummaries* s = useSummaries ? &summaries : nullptr;
+  TNullCanvas warm;
+  Repaint(warm, view, r, xres, minIdo, s);  // builds the summaries
+  long primitives = 0;
+  for (auto _ : state) {
+    TNullCanvas canvas;
+    Repaint(canvas, view, r, xres, minIdo, s);
+    primitives = canvas.Primitives;
+    benchmark::DoNotOptimize(primitives);
+  }
+  state.counters["primitives"] = static_cast<double>(primitives);
+  state.counters["strips"] = static_cast<double>(view.Graphs.size());
+}
+
+void BM_Repaint(benchmark::State& state) {
+  RunRepaint(state, true);
+}
+BENCHMARK(BM_Repaint)
+    ->ArgNames({"s", "zoom", "mid", "mixed"})
+    ->ArgsProduct({{1, 60}, {0, 3, 9}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same without summaries: every sample in view is joined (for comparison).
+void BM_RepaintPlain(benchmark::State& state) {
+  RunRepaint(state, false);
+}
+BENCHMARK(BM_RepaintPlain)
+    ->ArgNames({"s", "zoom", "mid", "mixed"})
+    ->ArgsProduct({{1, 60}, {0, 3}, {0, 1}, {0}})
+    ->Unit(benchmark::kMillisecond);
+
+// Building the summaries of the 16 analog curves of the 60 s record (once per curve, on the
+// first repaint after a load or a change).
+void BM_BuildSummaries(benchmark::State& state) {
+  const TRecord& r = Record(60);
+  for (auto _ : state) {
+    TCurveSummaries summaries;
+    for (const auto& c : r.Analog) benchmark::DoNotOptimize(&summaries.Get(*c));
+    state.counters["bytes"] = static_cast<double>(summaries.MemoryBytes());
+  }
+}
+BENCHMARK(BM_BuildSummaries)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
