@@ -50,7 +50,9 @@ void XTengelyDraw(TCanvas& canvas, const TXTengelyParams& a) {
 
   // The ticks run from 0 to the first one after MaxRelIdo (kEnd).
   const double span = static_cast<double>(a.MaxRelIdo) - a.MinRelIdo;
-  int64_t kEnd = span < 0 ? 0 : static_cast<int64_t>(std::min(std::floor(span / step), 4e18));
+  // No window is that wide (2^31 px hold 2 x 10^8 ticks); the count must stay exact.
+  if (span / step > 1e13) return;
+  int64_t kEnd = span < 0 ? 0 : static_cast<int64_t>(std::floor(span / step));
   while (tickTime(kEnd) <= a.MaxRelIdo) ++kEnd;
   while (kEnd > 0 && tickTime(kEnd - 1) > a.MaxRelIdo) --kEnd;
   // The first tick at or after LPos: tick positions grow with k.
