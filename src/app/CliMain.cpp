@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CliCommands.h"
+#include "app/CliRender.h"
 #include "support/FormatSettings.h"
 
 namespace {
@@ -16,14 +17,19 @@ constexpr const char* kUsage =
     "MS]\n"
     "                                 one measurement at the markers; TYPE is value, rms, p, q,\n"
     "                                 s, r, x, z, fft1, fft2, fft3, fft5 or fft7\n"
+    "       tavlon-cli render RECORD OUT.png [--width W] [--height H] [--zoom IX] [--from MS]\n"
+    "                                 [--repeat N]   draw the record window's view into a PNG\n"
     "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The user's conventions for what is shown; record files always use "." whatever the locale.
   std::setlocale(LC_ALL, "");
-  std::setlocale(LC_NUMERIC, "C");
   tavlon::LoadFormatSettingsFromSystem();
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc >= 4 && std::string(argv[1]) == "render")
+    return tavlon::cli::RunRender(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "measure")
     return tavlon::cli::RunMeasure(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc != 3) {

@@ -1,5 +1,7 @@
 #include "curves/ZirCurve.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,6 +13,16 @@
 #include "records/TextHelpers.h"
 
 namespace tavlon {
+
+namespace {
+// Revisions are unique across all curves, so that a cache keyed by curve and revision never
+// mistakes a new curve at a freed curve's address for the old one.
+uint64_t NextSamplesRevision() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+}  // namespace
+
 
 namespace {
 
@@ -91,7 +103,7 @@ void TZirCurve::AssignValues(const TZirCurve* source) {
   FValues = source->FValues;
   FTimes = source->FTimes;
   FNotValid = source->FNotValid;
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
 }
 
 void TZirCurve::SetSamples(std::span<const double> values, std::span<const double> times,
@@ -114,7 +126,7 @@ void TZirCurve::SetSamples(std::span<const double> values, std::span<const doubl
   FValues.swap(newValues);
   FTimes.swap(newTimes);
   FNotValid.swap(newNotValid);
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
 }
 
 void TZirCurve::ReserveSamples(int count) {
@@ -136,7 +148,7 @@ void TZirCurve::AppendSample(double value, double time, bool notValid) {
   FValues.push_back(value);
   FTimes.push_back(time);
   FNotValid.push_back(notValid ? 1 : 0);
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
 }
 
 void TZirCurve::AddJel2Obj(const TJel2Obj& jel2Obj) {
@@ -162,7 +174,7 @@ double TZirCurve::GetYValue(int Index) const {
 void TZirCurve::SetYValue(int Index, double Value) {
   CheckIndex(Index);
   FValues[static_cast<size_t>(Index)] = Value;
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
 }
 
 TJel2Obj TZirCurve::GetJel2Obj(int Index) const {
@@ -181,7 +193,7 @@ void TZirCurve::SetJel2Obj(int Index, const TJel2Obj& Value) {
   FValues[i] = Value.JelErt;
   FTimes[i] = Value.JelRelIdo;
   FNotValid[i] = Value.JelNotValid ? 1 : 0;
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
 }
 
 double TZirCurve::GetXValue(int Index) const {
@@ -192,7 +204,7 @@ double TZirCurve::GetXValue(int Index) const {
 void TZirCurve::SetXValue(int Index, double Value) {
   if (Index < 0 || Index >= PointCount()) return;
   FTimes[static_cast<size_t>(Index)] = Value;
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
   Changed();
 }
 
@@ -220,7 +232,7 @@ void TZirCurve::Sorrendez() {
   FValues.swap(values);
   FTimes.swap(times);
   FNotValid.swap(notValid);
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
 }
 
 bool TZirCurve::Kereses(double XValue, int& Index) const {
@@ -289,7 +301,7 @@ void TZirCurve::ShiftCurve(double ShiftValue) {
   const double last = FTimes.back();
   const double span = last - first;
   if (!std::isfinite(span) || span < 0) return;
-  ++FSamplesRevision;
+  FSamplesRevision = NextSamplesRevision();
 
   // A sample that leaves one end re-enters one sample interval beyond the other, so that the
   // re-entered samples continue the sample grid and no two samples share a time. One step of

@@ -223,7 +223,7 @@ class TZirCurve {
   std::vector<double> FValues;
   std::vector<double> FTimes;
   std::vector<uint8_t> FNotValid;
-  uint64_t FSamplesRevision = 0;
+  uint64_t FSamplesRevision = 0;  // unique over all curves (see NextSamplesRevision)
   int FJelMagassag = 0;
   TChangeEvent FOnChange;
   TRogzIdo FRogzIdo;

@@ -1,0 +1,101 @@
+#include "app/CliRender.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "records/FileNames.h"
+#include "records/TextHelpers.h"
+#include "shell/DataFolder.h"
+#include "support/KxIniFile.h"
+#include "ui/QtCanvas.h"
+#include "ui/RecordViewPainter.h"
+#include "ui/SettingsBridge.h"
+
+namespace tavlon::cli {
+
+namespace {
+constexpr int kSplitterWidth = 4;
+}
+
+int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc < 2) return 2;
+  const std::string record = argv[0];
+  const std::string png = argv[1];
+  int width = 1600, height = 1000, zoom = -1, repeat = 1;
+  double from = 0;
+  bool haveFrom = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (i + 1 >= argc) {
+      err << "missing value after " << opt << '\n';
+      return 2;
+    }
+    const std::string value = argv[++i];
+    int32_t n = 0;
+    bool ok = true;
+    if (opt == "--width")
+      ok = TryStrToInt(value, n) && (width = n) >= 200 && width <= 20000;
+    else if (opt == "--height")
+      ok = TryStrToInt(value, n) && (height = n) >= 100 && height <= 20000;
+    else if (opt == "--zoom")
+      ok = TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
+    else if (opt == "--repeat")
+      ok = TryStrToInt(value, n) && (repeat = n) >= 1;
+    else if (opt == "--from")
+      ok = haveFrom = TryPontStrToFloat(value, from);
+    else
+      ok = false;
+    if (!ok) {
+      err << "bad option: " << opt << ' ' << value << '\n';
+      return 2;
+    }
+  }
+
+  // Text needs a GUI application; without a display the offscreen platform serves.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  char name[] = "tavlon-cli";
+  char* qtArgv[] = {name, nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+
+  const std::string folder = DataFolder("Tavlon");
+  TKxIniFile ini(folder + "Tavlon.ini");
+  TOptionsDlg options(&ini, folder);
+  TMDIChild window(ui::RecordWindowSettingsFrom(options));
+  const int namesWidth = window.NamesShownWidth();
+  const int curveWidth = width - namesWidth - kSplitterWidth;
+  window.SetCurveAreaSize(curveWidth, height);
+  const std::string message = window.CfgMegnyit(CmtdRecordPath(record));
+  if (!message.empty()) {
+    err << message << '\n';
+    return 1;
+  }
+  if (zoom >= 0 && !window.SetXFelbIx(zoom)) {
+    err << "zoom " << zoom << " is too wide for this record\n";
+    return 2;
+  }
+  if (haveFrom) window.SetAblakPozicio(window.IdoToPoz(from, 0));
+
+  QImage image(width, height, QImage::Format_RGB32);
+  const ui::RecordViewColors colors;
+  for (int i = 0; i < repeat; ++i) {
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width, height, ui::ToQColor(colors.Grid));
+    ui::PaintNameColumn(painter, window, namesWidth, height, colors);
+    painter.translate(namesWidth + kSplitterWidth, 0);
+    ui::PaintCurveArea(painter, window, QRect(0, 0, curveWidth, height), colors);
+  }
+  if (!image.save(QString::fromStdString(png), "PNG")) {
+    err << "cannot write " << png << '\n';
+    return 1;
+  }
+  out << png << '\n';
+  return 0;
+}
+
+}  // namespace tavlon::cli

@@ -1,0 +1,74 @@
+#include "ui/CurveArea.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "ui/RecordViewPainter.h"
+
+namespace tavlon::ui {
+
+CurveArea::CurveArea(QWidget* parent) : QAbstractScrollArea(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFrameShape(QFrame::StyledPanel);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  horizontalScrollBar()->setSingleStep(kHorzScrollStep);
+  verticalScrollBar()->setSingleStep(kVertScrollStep);
+}
+
+void CurveArea::SetModel(TMDIChild* model) {
+  model_ = model;
+  if (model_) model_->SetCurveAreaSize(viewport()->width(), viewport()->height());
+  SyncScrollBars();
+  viewport()->update();
+}
+
+void CurveArea::SyncScrollBars() {
+  if (!model_ || syncing_) return;
+  syncing_ = true;
+  QScrollBar* h = horizontalScrollBar();
+  h->setPageStep(std::max(1, viewport()->width()));
+  h->setRange(0, static_cast<int>(std::min<int64_t>(model_->HorzScrollMax(), INT32_MAX)));
+  h->setValue(static_cast<int>(model_->AblakPozicio()));
+  QScrollBar* v = verticalScrollBar();
+  v->setPageStep(std::max(1, viewport()->height()));
+  v->setRange(0, model_->VertScrollMax());
+  v->setValue(model_->VertPos());
+  syncing_ = false;
+  viewport()->update();
+}
+
+void CurveArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  if (!model_) {
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    return;
+  }
+  PaintCurveArea(painter, *model_, event->rect());
+}
+
+void CurveArea::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (!model_) return;
+  model_->SetCurveAreaSize(viewport()->width(), viewport()->height());
+  SyncScrollBars();
+}
+
+void CurveArea::scrollContentsBy(int, int) {
+  if (!model_ || syncing_) return;
+  const int oldV = model_->VertPos();
+  model_->SetAblakPozicio(horizontalScrollBar()->value());
+  model_->SetVertPos(verticalScrollBar()->value());
+  viewport()->update();
+  if (oldV != model_->VertPos()) emit VerticalPositionChanged();
+}
+
+void CurveArea::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  if (!model_ || !model_->VertScrollVisible()) return;
+  verticalScrollBar()->setValue(model_->VertPos() - event->angleDelta().y());
+}
+
+}  // namespace tavlon::ui

@@ -1,0 +1,95 @@
+#include "ui/NameColumn.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "ui/RecordViewPainter.h"
+
+namespace tavlon::ui {
+
+NameColumn::NameColumn(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumWidth(0);
+}
+
+int NameColumn::RowAt(int y) const {
+  if (!model_) return -1;
+  const int abs = y + model_->VertPos();
+  const auto& graphs = model_->ZirGraphs();
+  for (size_t i = 0; i < graphs.size(); ++i)
+    if (graphs[i]->Height > 0 && abs >= graphs[i]->Top && abs < graphs[i]->Top + graphs[i]->Height)
+      return static_cast<int>(i);
+  return -1;
+}
+
+void NameColumn::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!model_) {
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    return;
+  }
+  PaintNameColumn(painter, *model_, width(), height());
+}
+
+void NameColumn::mousePressEvent(QMouseEvent* event) {
+  if (!model_) return;
+  const int row = RowAt(event->position().toPoint().y());
+  if (event->button() == Qt::RightButton) {
+    model_->SetNamePopupRow(row);
+    emit PopupRequested(row, event->globalPosition().toPoint());
+    return;
+  }
+  if (event->button() != Qt::LeftButton || row < 0) return;
+  if ((event->modifiers() & Qt::ShiftModifier) && anchor_ >= 0) {
+    model_->SetSelection(anchor_, row, row);
+  } else {
+    anchor_ = row;
+    model_->SetSelection(row, row, row);
+  }
+  emit SelectionChanged(model_->NameColumnClicked());
+  update();
+}
+
+void NameColumn::keyPressEvent(QKeyEvent* event) {
+  if (!model_) return QWidget::keyPressEvent(event);
+  const int page = model_->CurveAreaHeight();
+  switch (event->key()) {
+    case Qt::Key_Up:
+      emit ScrollRequested(0, -kVertScrollStep);
+      break;
+    case Qt::Key_Down:
+      emit ScrollRequested(0, kVertScrollStep);
+      break;
+    case Qt::Key_PageUp:
+      emit ScrollRequested(0, -page);
+      break;
+    case Qt::Key_PageDown:
+      emit ScrollRequested(0, page);
+      break;
+    case Qt::Key_Home:
+      emit ScrollToRequested(0);
+      break;
+    case Qt::Key_End:
+      emit ScrollToRequested(model_->VertScrollMax());
+      break;
+    case Qt::Key_Left:
+      emit ScrollRequested(-kHorzScrollStep, 0);
+      break;
+    case Qt::Key_Right:
+      emit ScrollRequested(kHorzScrollStep, 0);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void NameColumn::wheelEvent(QWheelEvent* event) {
+  event->accept();
+}
+
+}  // namespace tavlon::ui

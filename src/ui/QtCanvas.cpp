@@ -1,0 +1,80 @@
+#include "ui/QtCanvas.h"
+
+#include <QFontMetrics>
+#include <QString>
+
+namespace tavlon::ui {
+
+QColor ToQColor(TCanvasColor c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+TCanvasColor FromQColor(const QColor& c) {
+  return static_cast<TCanvasColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
+  SetPen(TCanvasPen());
+}
+
+void QtCanvas::SetPen(const TCanvasPen& pen) {
+  pen_ = pen;
+  qpen_ =
+      QPen(ToQColor(pen.Color), pen.Width < 1 ? 1 : pen.Width,
+           pen.Style == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  // A cosmetic 1 px pen draws exactly the pixels of the integer line.
+  if (pen.Width <= 1) qpen_.setWidth(0);
+}
+
+void QtCanvas::MoveTo(int x, int y) {
+  x_ = x;
+  y_ = y;
+}
+
+void QtCanvas::LineTo(int x, int y) {
+  // Qt's aliased lines already leave out their end point, as the canvas wants.
+  if (x != x_ || y != y_) {
+    painter_.setPen(qpen_);
+    painter_.drawLine(x_, y_, x, y);
+  }
+  x_ = x;
+  y_ = y;
+}
+
+void QtCanvas::FillRect(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  painter_.fillRect(left, top, right - left, bottom - top, ToQColor(brush_));
+}
+
+void QtCanvas::Rectangle(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  painter_.fillRect(left, top, right - left, bottom - top, ToQColor(brush_));
+  painter_.setPen(qpen_);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(left, top, right - left - 1, bottom - top - 1);
+}
+
+void QtCanvas::TextOut(int x, int y, const std::string& text) {
+  const QString s = QString::fromStdString(text);
+  const QFontMetrics fm = painter_.fontMetrics();
+  painter_.fillRect(x, y, fm.horizontalAdvance(s), fm.height(), ToQColor(brush_));
+  painter_.setPen(ToQColor(font_));
+  painter_.drawText(x, y + fm.ascent(), s);
+}
+
+void QtCanvas::TextRect(int left, int top, int right, int bottom, const std::string& text) {
+  painter_.setPen(ToQColor(font_));
+  painter_.drawText(QRect(left, top, right - left, bottom - top),
+                    Qt::AlignCenter | Qt::TextDontClip, QString::fromStdString(text));
+}
+
+int QtCanvas::TextWidth(const std::string& text) {
+  return painter_.fontMetrics().horizontalAdvance(QString::fromStdString(text));
+}
+
+int QtCanvas::TextHeight(const std::string& text) {
+  (void)text;
+  return painter_.fontMetrics().height();
+}
+
+}  // namespace tavlon::ui

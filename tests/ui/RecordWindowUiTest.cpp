@@ -1,0 +1,102 @@
+// The record window under the offscreen platform: the demo record opens in the main frame,
+// scrolls with the scroll bars and keys, and zooms through the commands.
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "common/TempDir.h"
+#include "ui/CurveArea.h"
+#include "ui/MainFrame.h"
+#include "ui/NameColumn.h"
+#include "ui/RecordWindow.h"
+
+using namespace tavlon;
+using namespace tavlon::ui;
+
+class RecordWindowUiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  RecordWindow* OpenDemo(MainFrame& frame) {
+    RecordWindow* w = frame.OpenRecordFile(QStringLiteral(TAVLON_DEMO));
+    if (!w) return nullptr;
+    QSignalSpy done(w, &RecordWindow::LoadFinished);
+    if (!w->IsReady() && !done.wait(20000)) return nullptr;
+    return w;
+  }
+
+ private slots:
+  void OpensScrollsAndZooms() {
+    MainFrame frame{TRecordWindowSettings()};
+    frame.resize(1200, 700);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    RecordWindow* w = OpenDemo(frame);
+    QVERIFY(w != nullptr);
+    QVERIFY(w->IsReady());
+    TMDIChild* m = w->Model();
+    QVERIFY(m != nullptr);
+    QCOMPARE(m->ZirGraphs().size(), size_t{15});
+    QCOMPARE(m->MinRelIdo(), -100);
+    QCOMPARE(m->MaxRelIdo(), 400);
+    QVERIFY(w->windowTitle().startsWith(QStringLiteral("Riverside 110kV Line Bay 5 Recorder")));
+    QCOMPARE(frame.ActiveRecordWindow(), w);
+
+    // Zoom in until the record is wider than the view, then scroll with the bar.
+    frame.UpdateActions();
+    QVERIFY(frame.ZoomInAction()->isEnabled());
+    while (m->XFelbIx() < 6) frame.ZoomInAction()->trigger();
+    QCOMPARE(m->XFelb(), 10.0);
+    QTRY_VERIFY(w->Curves()->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(w->Curves()->horizontalScrollBar()->maximum(), static_cast<int>(m->HorzScrollMax()));
+    w->Curves()->horizontalScrollBar()->setValue(1000);
+    QCOMPARE(m->AblakPozicio(), int64_t{1000});
+    QCOMPARE(m->PozToIdo(0), -100.0 + 1000 / 10.0);
+
+    // Keys in the name column scroll by 8 px and do not change the selection.
+    const int row = m->CurrentRow();
+    w->Names()->setFocus();
+    QTest::keyClick(w->Names(), Qt::Key_Right);
+    QCOMPARE(m->AblakPozicio(), int64_t{1008});
+    QTest::keyClick(w->Names(), Qt::Key_Down);
+    QCOMPARE(m->CurrentRow(), row);
+
+    // Zooming out keeps the time at the left edge where the range allows.
+    const double left = m->PozToIdo(0);
+    frame.ZoomOutAction()->trigger();
+    QVERIFY(std::abs(m->PozToIdo(0) - left) < 1.0);
+    while (frame.ZoomOutAction()->isEnabled()) frame.ZoomOutAction()->trigger();
+    QCOMPARE(m->XFelbIx(), 0);
+    QVERIFY(!frame.ZoomOutAction()->isEnabled());
+
+    // A click in the name column selects the row.
+    const auto& g = m->ZirGraphs();
+    QTest::mouseClick(w->Names(), Qt::LeftButton, {}, QPoint(20, g[2]->Top + 5 - m->VertPos()));
+    QCOMPARE(m->AktSelected(), 2);
+  }
+
+  void FailedReadClosesTheWindow() {
+    test::TempDir dir;
+    const std::string path = dir.Write("bad.cfg", "not a record\n");
+    MainFrame frame{TRecordWindowSettings()};
+    frame.show();
+    // The two error boxes are modal: close them as they come.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    closer.start(50);
+    RecordWindow* w = frame.OpenRecordFile(QString::fromStdString(path));
+    QVERIFY(w != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(frame.MdiArea()->subWindowList().size(), 0, 10000);
+    QCOMPARE(frame.OpenRecordFile(QStringLiteral("/tmp/record.txt")), nullptr);
+  }
+};
+
+QTEST_MAIN(RecordWindowUiTest)
+#include "RecordWindowUiTest.moc"
