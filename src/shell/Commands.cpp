@@ -1,0 +1,123 @@
+#include "shell/Commands.h"
+
+#include <cctype>
+
+namespace tavlon {
+
+namespace {
+
+using K = TCommandKind;
+using Id = TCommandId;
+
+bool Always(const TEnableTerms&) {
+  return true;
+}
+bool WhenS(const TEnableTerms& t) {
+  return t.S;
+}
+bool WhenAnyWindow(const TEnableTerms& t) {
+  return t.State.AnyRecordWindow;
+}
+bool WhenRecentFiles(const TEnableTerms& t) {
+  return t.State.RecentFilesNotEmpty;
+}
+bool WhenSplashClosed(const TEnableTerms& t) {
+  return t.State.SplashClosed;
+}
+bool WhenCanZoomIn(const TEnableTerms& t) {
+  return t.W && t.State.SzethuzLehet;
+}
+bool WhenCanZoomOut(const TEnableTerms& t) {
+  return t.W && t.State.OsszenyomLehet;
+}
+
+// clang-format off
+constexpr TCommandDef kCommands[] = {
+  // Id, Name, Caption, Shortcut, Category, Hint, Kind, SeparatorBefore, ToolbarSlot, Enabled
+  {Id::FakeFileAction, "FakeFileAction", "File", "", "FileCategory", "", K::MenuHeader, false, -1, Always},
+  {Id::FileOpen1, "FileOpen1", "Open", "Ctrl+O", "FileCategory", "Open disturbance record", K::Plain, false, 10, Always},
+  {Id::FakeOpenRecentAction, "FakeOpenRecentAction", "Open Recent", "", "FileCategory", "", K::Submenu, false, -1, WhenRecentFiles},
+  {Id::FileClose1, "FileClose1", "Close", "Ctrl+F4", "FileCategory", "Close record window", K::Plain, false, -1, WhenAnyWindow},
+  {Id::FileExit1, "FileExit1", "Exit", "", "FileCategory", nullptr, K::Plain, true, -1, Always},
+
+  {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, Always},
+  {Id::ViewNamesAction, "ViewNamesAction", "View Channel Names", "Ctrl+Alt+N", "ViewCategory", nullptr, K::Toggle, false, -1, WhenS},
+
+  {Id::FakeFormatAction, "FakeFormatAction", "Format", "", "FormatCategory", "", K::MenuHeader, false, -1, Always},
+  {Id::SzethuzAction, "SzethuzAction", "Zoom In", "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, WhenCanZoomIn},
+  {Id::OsszenyomAction, "OsszenyomAction", "Zoom Out", "Ctrl+M", "FormatCategory", nullptr, K::Plain, false, 31, WhenCanZoomOut},
+  {Id::OptionsAction, "OptionsAction", "Settings", "", "FormatCategory", nullptr, K::Plain, true, -1, Always},
+
+  {Id::FakeWindowAction, "FakeWindowAction", "Window", "", "WindowCategory", "Window", K::MenuHeader, false, -1, Always},
+  {Id::WindowCascade1, "WindowCascade1", "Cascade", "", "WindowCategory", "Cascade windows", K::Plain, false, 20, WhenAnyWindow},
+  {Id::WindowTileHorizontal1, "WindowTileHorizontal1", "Tile Horizontally", "", "WindowCategory", "Tile windows horizontally", K::Plain, false, 21, WhenAnyWindow},
+  {Id::WindowTileVertical1, "WindowTileVertical1", "Tile Vertically", "", "WindowCategory", "Tile windows vertically", K::Plain, false, 22, WhenAnyWindow},
+
+  {Id::FakeHelpAction, "FakeHelpAction", "Help", "", "HelpCategory", "", K::MenuHeader, false, -1, Always},
+  {Id::HelpAbout1, "HelpAbout1", "About", "", "HelpCategory", nullptr, K::Plain, false, -1, WhenSplashClosed},
+};
+// clang-format on
+
+constexpr bool IdsMatchPositions() {
+  if (std::size(kCommands) != kCommandCount) return false;
+  for (size_t i = 0; i < std::size(kCommands); ++i)
+    if (static_cast<size_t>(kCommands[i].Id) != i) return false;
+  return true;
+}
+static_assert(IdsMatchPositions(), "one entry per command id, in the order of the ids");
+
+}  // namespace
+
+std::span<const TCommandDef> CommandTable() {
+  return kCommands;
+}
+
+const TCommandDef& Command(TCommandId id) {
+  return kCommands[static_cast<size_t>(id)];
+}
+
+std::string SentenceCase(std::string_view caption) {
+  std::string s(caption);
+  for (size_t i = 1; i < s.size(); ++i)
+    s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+  return s;
+}
+
+std::string CommandHint(const TCommandDef& def) {
+  return def.Hint ? std::string(def.Hint) : SentenceCase(def.Caption);
+}
+
+TEnableTerms EnableTerms(const TEnableSnapshot& state) {
+  TEnableTerms t;
+  t.State = state;
+  t.W = state.Active;
+  t.C = t.W && state.HasAnalogCurve;
+  t.S = t.W && state.AktSelected >= 0 && state.StripCount > 0;
+  t.L = t.W && state.BalPozicio.has_value();
+  t.R = t.W && state.JobbPozicio.has_value();
+  const int64_t visibleEnd = state.AblakPozicio + state.CurveAreaWidth;
+  if (t.C && t.L) {
+    const int64_t l = *state.BalPozicio;
+    t.LToLeft = l > 0 && visibleEnd >= l;
+    t.LToRight = t.LToLeft && (!t.R || l + 10 < *state.JobbPozicio);
+  }
+  if (t.C && t.R) {
+    const int64_t r = *state.JobbPozicio;
+    t.RToRight = r > 0 && visibleEnd >= r;
+    t.RToLeft = t.RToRight && (!t.L || *state.BalPozicio + 10 < r);
+  }
+  return t;
+}
+
+TEnabling ActionList1Update(const TEnableSnapshot& state) {
+  const TEnableTerms t = EnableTerms(state);
+  TEnabling e;
+  for (const TCommandDef& def : kCommands) e.Commands[static_cast<size_t>(def.Id)] = def.Enabled(t);
+  e.MeresCmb2 = state.TwoValueChecked;
+  e.MeresCmb = t.W;
+  e.ReadOuts = t.W;
+  e.ClearWindowControls = !t.W;
+  return e;
+}
+
+}  // namespace tavlon
