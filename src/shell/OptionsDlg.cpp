@@ -144,7 +144,7 @@ void TOptionsDlg::ReadSettings() {
 }
 
 bool TOptionsDlg::Ok() {
-  if (!FIniFile || !FileExists(FIniFile->FileName())) return true;
+  if (!FIniFile) return true;
 
   if (!DirectoryExists(FControls.ZavPath)) {
     FHost->ShowFoldersPage();
@@ -154,6 +154,14 @@ bool TOptionsDlg::Ok() {
     return false;
   }
   FZavPath = FControls.ZavPath;
+  // A settings file that is missing (deleted meanwhile, or its folder could not be made at
+  // start-up) is created by the first write rather than the changes being dropped; a write
+  // that fails raises "Unable to write to %s".
+  if (!FileExists(FIniFile->FileName())) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(FIniFile->FileName()).parent_path(),
+                                        ec);
+  }
   FIniFile->WriteString(kDefSettings, "DefAnalogColor", ColorToString(FDefAnalogColor));
   FIniFile->WriteString(kDefSettings, "DefDigitColor", ColorToString(FDefDigitColor));
   FIniFile->WriteString(kDefSettings, "DefCalcColor", ColorToString(FDefCalcColor));

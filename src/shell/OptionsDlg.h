@@ -70,9 +70,10 @@ class TOptionsDlg {
 
   // Reads every setting from the file and sets the controls from them.
   void ReadSettings();
-  // OK: checks the records folder and writes everything. False when the folder does not
-  // exist (the error is shown and nothing is written): the dialog stays open. A refused write
-  // raises EIniFileExceptionW and skips the writes after it; the dialog then closes.
+  // OK: checks the records folder and writes everything, creating the settings file when it
+  // is missing. False when the records folder does not exist (the error is shown and nothing
+  // is written): the dialog stays open. A refused write raises EIniFileExceptionW and skips
+  // the writes after it; the dialog then closes.
   bool Ok();
   // Closed without OK: the settings are read again, dropping the dialog's changes.
   void Cancel() { ReadSettings(); }

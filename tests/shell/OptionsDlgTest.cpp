@@ -265,3 +265,25 @@ TEST_F(OptionsTest, RefusedWriteSkipsTheRestOfOk) {
   EXPECT_EQ(ini.ReadString("Others", "VisibleGrid", "none"), "none");
   EXPECT_TRUE(host_.Calls.empty());
 }
+
+TEST_F(OptionsTest, OkCreatesAMissingSettingsFileOrReportsTheFailure) {
+  TKxIniFile ini(iniPath_);
+  TOptionsDlg options(&ini, data_, &host_);
+  std::filesystem::remove_all(data_);  // gone since start-up, folder and all
+  options.SetDefBackColor(clBlack);
+  options.Controls().ZavPath = dir_.path();
+  ASSERT_TRUE(options.Ok());
+  EXPECT_EQ(ini.ReadString("DefSettings", "BackColor", ""), "clBlack");
+
+  // A settings file whose folder cannot be made: the first write reports it.
+  dir_.Write("blocker", "");
+  TKxIniFile blocked(dir_.path() + "/blocker/Tavlon.ini");
+  TOptionsDlg refused(&blocked, data_, &host_);
+  refused.Controls().ZavPath = dir_.path();
+  try {
+    refused.Ok();
+    ADD_FAILURE() << "no error";
+  } catch (const EIniFileExceptionW& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir_.path() + "/blocker/Tavlon.ini");
+  }
+}
