@@ -55,6 +55,12 @@ MainFrame::MainFrame(const TRecordWindowSettings& settings, QWidget* parent)
   resize(1280, 800);
 }
 
+MainFrame::~MainFrame() {
+  // The area reports the activation changes of the windows it closes while the frame goes;
+  // by then the frame is no MainFrame any more.
+  disconnect(mdi_, nullptr, this, nullptr);
+}
+
 RecordWindow* MainFrame::ActiveRecordWindow() const {
   QMdiSubWindow* sub = mdi_->activeSubWindow();
   return sub ? qobject_cast<RecordWindow*>(sub->widget()) : nullptr;

@@ -18,6 +18,7 @@ class MainFrame : public QMainWindow {
 
  public:
   explicit MainFrame(const TRecordWindowSettings& settings, QWidget* parent = nullptr);
+  ~MainFrame() override;
 
   // Opens a record by its extension: ".CFG", ".DAT" and ".INF" open the ".CFG", ".CFF" itself;
   // anything else opens nothing. Returns the new window, or null.
