@@ -1,13 +1,16 @@
 // Reading speed of the data reader: a 16-analog, 16-digital record of 60 s at 10 kHz, in
-// ASCII and in BINARY. Reports MB/s of data file.
+// ASCII and in BINARY. Reports MB/s of data file, and the time to build the curves of the read
+// record.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 
 #include "common/TempDir.h"
+#include "curves/RecordCurves.h"
 #include "recgen/RecordGenerator.h"
 #include "records/CfgAdat.h"
+#include "records/CfgAdat2.h"
 #include "records/FileNames.h"
 
 namespace {
@@ -40,8 +43,25 @@ void ReadRecord(benchmark::State& state, DataType type) {
   state.counters["dat_MB"] = static_cast<double>(datBytes) / 1e6;
 }
 
+// Building the curves of a read record (the record window's load after the read).
+void BuildCurves(benchmark::State& state, DataType type) {
+  tavlon::TCfgAdat2 rec(RecordPath(type));
+  const std::string message = rec.CmtdFilesRead();
+  if (!message.empty()) state.SkipWithError(message.c_str());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    tavlon::TZirCurves curves;
+    tavlon::BuildRecordCurves(rec, curves, 100);
+    bytes = 0;
+    for (int i = 0; i < curves.Count(); ++i) bytes += curves.Items(i).SampleMemoryBytes();
+    benchmark::DoNotOptimize(curves.Count());
+  }
+  state.counters["curve_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BuildCurves, Binary, DataType::Binary)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(ReadRecord, Ascii, DataType::Ascii)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(ReadRecord, Binary, DataType::Binary)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(ReadRecord, Binary32, DataType::Binary32)

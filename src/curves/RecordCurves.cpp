@@ -23,13 +23,12 @@ void CsatornakBeolvas(const TCfgAdat2& rec, TZirCurves& curves) {
   const std::vector<double> times = rec.RelIdok();
   const size_t n = times.size();
   std::vector<double> values;
-  std::vector<uint8_t> notValid;
   curves.BeginUpdate();
   for (int32_t csat = 0; csat < rec.CsatDb(); ++csat) {
     TZirCurve& curve = curves.Add();
     if (const TAnalog2* a = rec.Analog2(csat)) {
-      values.resize(n);
-      notValid.resize(n);
+      std::vector<double> values(n);
+      std::vector<uint8_t> notValid(n);
       double maxAbs = 0;
       for (size_t i = 0; i < n; ++i) {
         const bool nv = a->NotValid(i);
@@ -37,7 +36,7 @@ void CsatornakBeolvas(const TCfgAdat2& rec, TZirCurves& curves) {
         values[i] = nv ? 0.0 : a->Ertek(i) * a->FSzorzo + a->FTag;
         if (!nv) maxAbs = std::max(maxAbs, std::fabs(values[i]));
       }
-      curve.SetSamples(values, times, notValid);
+      curve.TakeSamples(std::move(values), std::vector<double>(times), std::move(notValid));
       curve.SetMinMaxValue(maxAbs);
       continue;
     }

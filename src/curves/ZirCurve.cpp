@@ -23,7 +23,6 @@ uint64_t NextSamplesRevision() {
 }
 }  // namespace
 
-
 namespace {
 
 // Runs a bulk change inside one batch, so that exactly one notification follows it, also when
@@ -126,6 +125,25 @@ void TZirCurve::SetSamples(std::span<const double> values, std::span<const doubl
   FValues.swap(newValues);
   FTimes.swap(newTimes);
   FNotValid.swap(newNotValid);
+  FSamplesRevision = NextSamplesRevision();
+}
+
+void TZirCurve::TakeSamples(std::vector<double>&& values, std::vector<double>&& times,
+                            std::vector<uint8_t>&& notValid) {
+  if (values.size() != times.size() || notValid.size() != times.size())
+    throw std::invalid_argument("TZirCurve::TakeSamples: arrays of different lengths");
+  if (times.size() > static_cast<size_t>(INT_MAX))
+    throw std::length_error("TZirCurve::TakeSamples: too many samples");
+  TUpdateBatch batch(*this);
+  for (size_t i = 0; i < notValid.size(); ++i) {
+    if (notValid[i] != 0) {
+      notValid[i] = 1;
+      values[i] = 0;
+    }
+  }
+  FValues = std::move(values);
+  FTimes = std::move(times);
+  FNotValid = std::move(notValid);
   FSamplesRevision = NextSamplesRevision();
 }
 

@@ -66,6 +66,9 @@ class TZirCurve {
   // the lengths differ. The times are taken as given: call Sorrendez when they may be unsorted.
   void SetSamples(std::span<const double> values, std::span<const double> times,
                   std::span<const uint8_t> notValid = {});
+  // The same, taking over the caller's arrays instead of copying them (loading a record).
+  void TakeSamples(std::vector<double>&& values, std::vector<double>&& times,
+                   std::vector<uint8_t>&& notValid);
   void ReserveSamples(int count);
 
   // Batched change notification: Changed runs the hooks once the outermost EndUpdate is done.
