@@ -7,38 +7,49 @@
 
 namespace tavlon {
 
+bool NextUtf8CodePoint(std::string_view s, size_t& pos, uint32_t& cp) {
+  const auto c = static_cast<unsigned char>(s[pos]);
+  if (c < 0x80) {
+    cp = c;
+    ++pos;
+    return true;
+  }
+  size_t n;
+  if ((c & 0xE0) == 0xC0) {
+    n = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 3;
+    cp = c & 0x07;
+  } else {
+    return false;
+  }
+  if (s.size() - pos <= n) return false;
+  for (size_t i = 1; i <= n; ++i) {
+    const auto t = static_cast<unsigned char>(s[pos + i]);
+    if ((t & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (t & 0x3F);
+  }
+  if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
+      cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return false;
+  pos += n + 1;
+  return true;
+}
+
 bool IsValidUtf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* end = p + s.size();
-  while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
+  size_t pos = 0;
+  uint32_t cp;
+  while (pos < s.size()) {
+    // Plain ASCII runs need no decoding.
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
       continue;
     }
-    int n;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p <= n) return false;
-    for (int i = 1; i <= n; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    p += n + 1;
+    if (!NextUtf8CodePoint(s, pos, cp)) return false;
   }
   return true;
 }

@@ -2,12 +2,16 @@
 // 8-bit code page. Everything inside the program is UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tavlon {
 
 bool IsValidUtf8(std::string_view bytes);
+// Reads the code point at pos and moves past it; false (pos unchanged) when the bytes there
+// are no valid UTF-8 (overlong forms and surrogates included).
+bool NextUtf8CodePoint(std::string_view s, size_t& pos, uint32_t& cp);
 
 // The 8-bit code page that stands in for the system code page of the recorders' PCs.
 const char* LegacyCodePage();

@@ -30,40 +30,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-// Reads one code point at pos; false (pos unchanged) when the bytes there are no valid UTF-8.
-bool NextCodePoint(std::string_view s, size_t& pos, uint32_t& cp) {
-  const auto c = static_cast<unsigned char>(s[pos]);
-  if (c < 0x80) {
-    cp = c;
-    ++pos;
-    return true;
-  }
-  int n;
-  if ((c & 0xE0) == 0xC0) {
-    n = 1;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 2;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 3;
-    cp = c & 0x07;
-  } else {
-    return false;
-  }
-  if (s.size() - pos <= static_cast<size_t>(n)) return false;
-  for (int i = 1; i <= n; ++i) {
-    const auto t = static_cast<unsigned char>(s[pos + static_cast<size_t>(i)]);
-    if ((t & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (t & 0x3F);
-  }
-  if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
-      cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return false;
-  pos += static_cast<size_t>(n) + 1;
-  return true;
-}
-
 std::string SanitizeUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -71,7 +37,7 @@ std::string SanitizeUtf8(std::string_view s) {
   while (pos < s.size()) {
     const size_t start = pos;
     uint32_t cp = 0;
-    if (NextCodePoint(s, pos, cp)) {
+    if (NextUtf8CodePoint(s, pos, cp)) {
       out.append(s.substr(start, pos - start));
     } else {
       AppendUtf8(out, kReplacement);
@@ -137,7 +103,7 @@ struct TLegacyTables {
       std::string utf8 = b < 0x80 ? std::string(1, c) : LegacyToUtf8(std::string_view(&c, 1));
       size_t pos = 0;
       uint32_t cp = 0;
-      if (utf8.empty() || !NextCodePoint(utf8, pos, cp) || pos != utf8.size() ||
+      if (utf8.empty() || !NextUtf8CodePoint(utf8, pos, cp) || pos != utf8.size() ||
           cp == kReplacement) {
         // Undefined in the code page: keep the byte as the code point of the same number.
         cp = static_cast<uint32_t>(b);
@@ -215,7 +181,7 @@ bool EncodeTextFile(std::string_view utf8, TTextEncoding encoding, std::string& 
       size_t pos = 0;
       while (pos < utf8.size()) {
         uint32_t cp = 0;
-        if (!NextCodePoint(utf8, pos, cp)) {
+        if (!NextUtf8CodePoint(utf8, pos, cp)) {
           cp = kReplacement;
           ++pos;
         }
@@ -229,7 +195,7 @@ bool EncodeTextFile(std::string_view utf8, TTextEncoding encoding, std::string& 
       size_t pos = 0;
       while (pos < utf8.size()) {
         uint32_t cp = 0;
-        if (!NextCodePoint(utf8, pos, cp)) return false;
+        if (!NextUtf8CodePoint(utf8, pos, cp)) return false;
         auto it = t.FromCodePoint.find(cp);
         if (it == t.FromCodePoint.end()) return false;
         result += it->second;
@@ -269,7 +235,7 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
       continue;
     }
     uint32_t pa = 0, pb = 0;
-    const bool va = NextCodePoint(a, i, pa), vb = NextCodePoint(b, j, pb);
+    const bool va = NextUtf8CodePoint(a, i, pa), vb = NextUtf8CodePoint(b, j, pb);
     if (!va || !vb) {
       if (va != vb || ca != cb) return false;
       ++i;
