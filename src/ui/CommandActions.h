@@ -1,0 +1,46 @@
+// The main window's commands as Qt actions, built from the command table: one QAction per
+// entry with its caption, shortcut, hint and check state, the menu bar in table order and the
+// one toolbar in slot order, with the toolbar's controls at their slots. Applies the result of
+// the enabling rule to the actions and controls.
+#pragma once
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include "shell/Commands.h"
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace tavlon::ui {
+
+class CommandActions : public QObject {
+  Q_OBJECT
+
+ public:
+  // run is called with the command's id when the user chooses it. controls: the toolbar's
+  // widgets that are not commands, by their slot.
+  CommandActions(QMainWindow* window, std::function<void(TCommandId)> run,
+                 const std::map<int, QWidget*>& controls);
+
+  QAction* Action(TCommandId id) const { return actions_[static_cast<size_t>(id)]; }
+  // The submenu of a Submenu entry, or the menu of a MenuHeader entry.
+  QMenu* Menu(TCommandId id) const;
+  QToolBar* ToolBar() const { return toolBar_; }
+
+  // Enables the commands as the rule decided.
+  void Apply(const TEnabling& enabling);
+
+ private:
+  std::array<QAction*, kCommandCount> actions_{};
+  std::map<TCommandId, QMenu*> menus_;
+  QToolBar* toolBar_ = nullptr;
+};
+
+}  // namespace tavlon::ui

@@ -1,0 +1,412 @@
+#include "ui/MainForm.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QWheelEvent>
+
+#include "shell/DataFolder.h"
+#include "shell/RecordOpening.h"
+#include "support/ExceptionW.h"
+#include "ui/AboutBox.h"
+#include "ui/CommandActions.h"
+#include "ui/CurveArea.h"
+#include "ui/MessageBoxes.h"
+#include "ui/NameColumn.h"
+#include "ui/OptionsDialog.h"
+#include "ui/RecordWindow.h"
+#include "ui/SettingsBridge.h"
+
+namespace tavlon::ui {
+
+namespace {
+
+// The Open dialog's filter. The file system tells letter case apart, so each pattern also
+// matches its upper-case form; "*.*" matches every file, with an extension or not.
+QString OpenDialogFilter() {
+  const QString filters[] = {TMainForm::tr("Comtrade Files (*.cfg)"),
+                             TMainForm::tr("Legacy Velmora Files (*.zav)"),
+                             TMainForm::tr("All Files (*.*)")};
+  QStringList out;
+  for (QString f : filters) {
+    const qsizetype open = f.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = f.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open) {
+      out << f;
+      continue;
+    }
+    QStringList patterns;
+    for (const QString& p : f.mid(open + 1, close - open - 1).split(QLatin1Char(' '))) {
+      if (p == QLatin1String("*.*")) {
+        patterns << QStringLiteral("*");
+        continue;
+      }
+      patterns << p;
+      if (p.toUpper() != p) patterns << p.toUpper();
+    }
+    out << f.left(open + 1) + patterns.join(QLatin1Char(' ')) + f.mid(close);
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+TMainForm::TMainForm(AboutBox* about, QWidget* parent)
+    : QMainWindow(parent), about_(about), recent_(store_) {
+  setWindowTitle(QStringLiteral("Tavlon"));
+  setMinimumSize(400, 300);
+  SetMessageBoxOwner(this);
+
+  // The data folder and the settings file, named after the application.
+  const QString title = QCoreApplication::applicationName().isEmpty()
+                            ? QStringLiteral("Tavlon")
+                            : QCoreApplication::applicationName();
+  appDataDir_ = DataFolder(title.toStdString());
+  iniFile_ = std::make_unique<TKxIniFile>(appDataDir_ + title.toStdString() + ".ini");
+
+  mdi_ = new QMdiArea(this);
+  mdi_->setViewMode(QMdiArea::SubWindowView);
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+
+  commands_ = new CommandActions(this, [this](TCommandId id) { RunCommand(id); }, {});
+  Action(TCommandId::ViewNamesAction)->setChecked(true);
+  recent_.SetOnChanged([this] { RebuildRecentMenu(); });
+  RebuildRecentMenu();
+  if (QMenu* windows = commands_->Menu(TCommandId::FakeWindowAction))
+    connect(windows, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowMenu);
+  if (about_) connect(about_, &AboutBox::SplashClosed, this, &TMainForm::ActionListUpdate);
+
+  // Idle time: the rule runs whenever the event loop has nothing left to do.
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &TMainForm::ActionListUpdate);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::ActionListUpdate);
+
+  // The settings dialog is the next window created; it reads the settings file now.
+  options_ = new OptionsDialog(iniFile_.get(), appDataDir_, this, this);
+  ActionListUpdate();
+}
+
+TMainForm::~TMainForm() {
+  // The area reports activation changes of the windows it closes while this object goes.
+  disconnect(mdi_, nullptr, this, nullptr);
+  if (MessageBoxOwner() == this) SetMessageBoxOwner(nullptr);
+}
+
+QAction* TMainForm::Action(TCommandId id) const {
+  return commands_->Action(id);
+}
+
+RecordWindow* TMainForm::ActiveRecordWindow() const {
+  QMdiSubWindow* sub = mdi_->currentSubWindow();
+  return sub ? qobject_cast<RecordWindow*>(sub->widget()) : nullptr;
+}
+
+QList<RecordWindow*> TMainForm::RecordWindows() const {
+  QList<RecordWindow*> windows;
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (auto* w = qobject_cast<RecordWindow*>(sub->widget())) windows << w;
+  return windows;
+}
+
+TEnableSnapshot TMainForm::Snapshot() const {
+  TEnableSnapshot s;
+  s.AnyRecordWindow = !mdi_->subWindowList().isEmpty();
+  s.TwoValueChecked = false;
+  s.SplashClosed = !about_ || about_->SplashDone();
+  s.RecentFilesNotEmpty = !recent_.Empty();
+  RecordWindow* w = ActiveRecordWindow();
+  TMDIChild* m = w ? w->Model() : nullptr;  // null while the record loads
+  if (!m) return s;
+  s.Active = true;
+  s.HasAnalogCurve = m->ElsoValosCurve() != nullptr;
+  s.AktSelected = m->AktSelected();
+  s.StripCount = static_cast<int>(m->ZirGraphs().size());
+  s.AblakPozicio = m->AblakPozicio();
+  s.CurveAreaWidth = m->CurveAreaWidth();
+  s.SzethuzLehet = m->SzethuzLehet();
+  s.OsszenyomLehet = m->OsszenyomLehet();
+  return s;
+}
+
+void TMainForm::ActionListUpdate() {
+  if (updating_ || !commands_) return;
+  updating_ = true;
+  commands_->Apply(ActionList1Update(Snapshot()));
+  updating_ = false;
+}
+
+void TMainForm::RunCommand(TCommandId id) {
+  RecordWindow* w = ActiveRecordWindow();
+  switch (id) {
+    case TCommandId::FileOpen1:
+      FileOpen();
+      break;
+    case TCommandId::FileClose1:
+      if (QMdiSubWindow* sub = mdi_->currentSubWindow()) sub->close();
+      break;
+    case TCommandId::FileExit1:
+      FileExit();
+      break;
+    case TCommandId::ViewNamesAction:
+      ViewNames(Action(id)->isChecked());
+      break;
+    case TCommandId::SzethuzAction:
+      if (w) w->ZoomIn();
+      break;
+    case TCommandId::OsszenyomAction:
+      if (w) w->ZoomOut();
+      break;
+    case TCommandId::OptionsAction:
+      options_->Execute(this);
+      break;
+    case TCommandId::WindowCascade1:
+      mdi_->cascadeSubWindows();
+      break;
+    case TCommandId::WindowTileHorizontal1:
+      TileRecordWindows(Qt::Horizontal);
+      break;
+    case TCommandId::WindowTileVertical1:
+      TileRecordWindows(Qt::Vertical);
+      break;
+    case TCommandId::HelpAbout1:
+      if (about_ && about_->SplashDone()) about_->Execute(this);
+      break;
+    case TCommandId::FakeFileAction:
+    case TCommandId::FakeOpenRecentAction:
+    case TCommandId::FakeViewAction:
+    case TCommandId::FakeFormatAction:
+    case TCommandId::FakeWindowAction:
+    case TCommandId::FakeHelpAction:
+    case TCommandId::Count:
+      break;
+  }
+  ActionListUpdate();
+}
+
+// --- Opening records -----------------------------------------------------------------------
+
+RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
+  auto* window = new RecordWindow(RecordWindowSettingsFrom(options_->Model()));
+  QMdiSubWindow* sub = mdi_->addSubWindow(window);
+  sub->setWindowTitle(caption);
+  window->Names()->setVisible(Action(TCommandId::ViewNamesAction)->isChecked());
+  sub->showMaximized();
+  return window;
+}
+
+RecordWindow* TMainForm::OpenRecordFile(const QString& name) {
+  const TRecordToOpen record = RecordToOpen(name.toStdString());
+  if (record.Kind == TRecordKind::None) return nullptr;
+  if (record.Kind == TRecordKind::Zav) {
+    // Legacy records have no reader yet: the read fails as an unreadable one would.
+    ShowMessage(MessageKind::Error,
+                FormatMessage(tr("Read error (code: %d)"), QStringLiteral("1")));
+    emit RecordLoaded(name, false);
+    return nullptr;
+  }
+  const QString file = QString::fromStdString(record.FileName);
+  RecordWindow* window = NewRecordWindow(file);
+  auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  // The record is read in the background; the hourglass stays over its window until then.
+  sub->setCursor(Qt::WaitCursor);
+  connect(window, &RecordWindow::LoadFinished, this,
+          [this, window, sub, file](bool ok, const QString& message) {
+            sub->unsetCursor();
+            if (!ok) {
+              ShowMessageOnScreen(MessageKind::Error, message);
+              ShowMessage(MessageKind::Error,
+                          FormatMessage(tr("Read error (code: %d)"), QStringLiteral("1")));
+              sub->close();
+              emit RecordLoaded(file, false);
+              return;
+            }
+            window->Model()->SetNevLathato(Action(TCommandId::ViewNamesAction)->isChecked());
+            recent_.Add(file.toStdString());
+            ActionListUpdate();
+            emit RecordLoaded(file, true);
+          });
+  connect(window, &RecordWindow::StateChanged, this, &TMainForm::ActionListUpdate);
+  window->StartLoading(file);
+  return window;
+}
+
+void TMainForm::FileOpen() {
+  QFileDialog dialog(this, tr("Open Disturbance Record"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilter(OpenDialogFilter());
+  dialog.setDefaultSuffix(QStringLiteral("cfg"));
+  if (!lastOpenName_.isEmpty()) dialog.selectFile(lastOpenName_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  lastOpenName_ = dialog.selectedFiles().front();
+  OpenChosenFile(lastOpenName_);
+}
+
+void TMainForm::OpenChosenFile(const QString& name) {
+  if (!CheckFileExtension(name.toStdString())) {
+    ShowMessage(MessageKind::Error, tr("The file extension is incorrect!"));
+    return;
+  }
+  OpenRecordFile(name);
+}
+
+void TMainForm::OpenRecentFile(const QString& name) {
+  OpenRecordFile(name);
+  lastOpenName_ = name;
+  // The entry goes to the top even when the file could not be read.
+  recent_.Add(name.toStdString());
+}
+
+void TMainForm::ParamStart(const QStringList& arguments) {
+  std::vector<std::string> args;
+  for (const QString& a : arguments) args.push_back(a.toStdString());
+  const std::string file = ParamStartFile(args);
+  if (!file.empty()) OpenRecordFile(QString::fromStdString(file));
+}
+
+void TMainForm::RebuildRecentMenu() {
+  QMenu* menu = commands_->Menu(TCommandId::FakeOpenRecentAction);
+  if (!menu) return;
+  menu->clear();
+  for (const std::string& item : recent_.Items()) {
+    QString name = QString::fromStdString(item);
+    // Shown as they are: an "&" is no accelerator.
+    QAction* a = menu->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    connect(a, &QAction::triggered, this, [this, name] { OpenRecentFile(name); });
+  }
+}
+
+// --- Windows -------------------------------------------------------------------------------
+
+void TMainForm::RebuildWindowMenu() {
+  QMenu* menu = commands_->Menu(TCommandId::FakeWindowAction);
+  for (QAction* a : menu->actions())
+    if (a->property("windowEntry").toBool()) delete a;
+  const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+  if (subs.isEmpty()) return;
+  QAction* separator = menu->addSeparator();
+  separator->setProperty("windowEntry", true);
+  for (QMdiSubWindow* sub : subs) {
+    QAction* a =
+        menu->addAction(sub->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&")));
+    a->setProperty("windowEntry", true);
+    a->setCheckable(true);
+    a->setChecked(sub == mdi_->currentSubWindow());
+    connect(a, &QAction::triggered, this, [this, sub] { mdi_->setActiveSubWindow(sub); });
+  }
+}
+
+void TMainForm::TileRecordWindows(Qt::Orientation orientation) {
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (!sub->isMinimized()) subs << sub;
+  if (subs.isEmpty()) return;
+  const QRect area = mdi_->viewport()->rect();
+  const int n = static_cast<int>(subs.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* sub = subs[i];
+    sub->showNormal();
+    if (orientation == Qt::Horizontal) {
+      // Wide windows one under the other.
+      const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+      sub->setGeometry(0, top, area.width(), bottom - top);
+    } else {
+      const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+      sub->setGeometry(left, 0, right - left, area.height());
+    }
+  }
+}
+
+void TMainForm::ViewNames(bool visible) {
+  for (RecordWindow* w : RecordWindows()) {
+    w->Names()->setVisible(visible);
+    if (TMDIChild* m = w->Model()) m->SetNevLathato(visible);
+  }
+}
+
+void TMainForm::CloseAllRecordWindows() {
+  // One at a time, the active one first, letting each close finish.
+  for (int guard = static_cast<int>(mdi_->subWindowList().size()); guard > 0; --guard) {
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    if (!sub && !mdi_->subWindowList().isEmpty()) sub = mdi_->subWindowList().front();
+    if (!sub) break;
+    sub->close();
+    QCoreApplication::processEvents();
+  }
+}
+
+void TMainForm::FileExit() {
+  CloseAllRecordWindows();
+  close();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstTime_) return;
+  firstTime_ = false;
+  // The first show's work runs on a later turn of the event loop.
+  if (!QMetaObject::invokeMethod(this, &TMainForm::FirstShow, Qt::QueuedConnection))
+    throw ExceptionW("PostMessage (WM_FIRSTSHOW) failed");
+}
+
+void TMainForm::FirstShow() {
+  // The language menus come with the language layer.
+  if (!recent_.Loaded()) recent_.Load();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  CloseAllRecordWindows();
+  event->accept();
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event) {
+  // Wheel turns that reach the frame go no further.
+  event->accept();
+}
+
+// --- Settings ------------------------------------------------------------------------------
+
+void TMainForm::ApplySettingsToWindows() {
+  const TRecordWindowSettings settings = RecordWindowSettingsFrom(options_->Model());
+  for (RecordWindow* w : RecordWindows())
+    if (TMDIChild* m = w->Model()) m->SetSettings(settings);
+}
+
+void TMainForm::BackColorChanged(TColor) {
+  ApplySettingsToWindows();
+  RefreshGraphs();
+}
+
+void TMainForm::RefreshCaptions() {
+  ApplySettingsToWindows();
+  for (RecordWindow* w : RecordWindows())
+    if (TMDIChild* m = w->Model()) m->RefreshCaption();
+}
+
+void TMainForm::RefreshGraphs() {
+  ApplySettingsToWindows();
+  for (RecordWindow* w : RecordWindows()) {
+    w->Curves()->viewport()->update();
+    w->Names()->update();
+  }
+}
+
+void TMainForm::ConstantGraphsHide() {
+  ApplySettingsToWindows();
+  for (RecordWindow* w : RecordWindows()) {
+    if (TMDIChild* m = w->Model()) {
+      m->ConstantGraphsHide();
+      m->SetCurves(false);
+    }
+  }
+  RefreshGraphs();
+}
+
+}  // namespace tavlon::ui

@@ -1,0 +1,110 @@
+// The main window (TMainForm): the multiple-document frame of the program. It owns the menus
+// and the toolbar built from the command table, the settings file and the settings dialog,
+// the recent-files list and the per-user store; it opens records by their extension into
+// record windows, runs the enabling rule whenever the program is idle, and routes every
+// command to the active record window or to a dialog.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+#include "shell/Commands.h"
+#include "shell/OptionsDlg.h"
+#include "shell/RecentFiles.h"
+#include "support/KxIniFile.h"
+#include "ui/SettingsUserStore.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace tavlon::ui {
+
+class AboutBox;
+class CommandActions;
+class OptionsDialog;
+class RecordWindow;
+
+class TMainForm : public QMainWindow, private TOptionsHost {
+  Q_OBJECT
+
+ public:
+  // about: the About box shown as the splash at start-up (may be null).
+  explicit TMainForm(AboutBox* about = nullptr, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Chooses and activates the interface language before any window exists. The language
+  // layer is not there yet: the program runs in English.
+  static void RestoreLanguage() {}
+
+  // OpenRecordFile: opens the file by its extension in a new record window, which reads it
+  // in the background; RecordLoaded tells the end. Null when the extension opens nothing.
+  RecordWindow* OpenRecordFile(const QString& name);
+  // The Open command after the dialog: the extension check, then OpenRecordFile.
+  void OpenChosenFile(const QString& name);
+  // A recent-files entry: opened, offered next by the Open dialog, moved to the top.
+  void OpenRecentFile(const QString& name);
+  // The command line: opens its first argument when that names an existing file.
+  void ParamStart(const QStringList& arguments);
+
+  // Evaluates the enabling rule at once.
+  void ActionListUpdate();
+  TEnableSnapshot Snapshot() const;
+
+  RecordWindow* ActiveRecordWindow() const;
+  QMdiArea* MdiArea() const { return mdi_; }
+  QAction* Action(TCommandId id) const;
+  CommandActions* Commands() const { return commands_; }
+  TRecentFiles& RecentFiles() { return recent_; }
+  OptionsDialog* Options() const { return options_; }
+  TKxIniFile& IniFile() { return *iniFile_; }
+  const std::string& AppDataDir() const { return appDataDir_; }
+  const QString& LastOpenName() const { return lastOpenName_; }
+
+  // Exit: every record window closes, without a question, then the main window.
+  void FileExit();
+
+ signals:
+  // A record window finished reading its file (ok) or failed and was closed.
+  void RecordLoaded(const QString& fileName, bool ok);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // TOptionsHost: what a confirmed settings dialog asks of the open record windows.
+  void BackColorChanged(TColor color) override;
+  void RefreshCaptions() override;
+  void RefreshGraphs() override;
+  void ConstantGraphsHide() override;
+
+  void RunCommand(TCommandId id);
+  void FileOpen();
+  void FirstShow();
+  void RebuildRecentMenu();
+  void RebuildWindowMenu();
+  void CloseAllRecordWindows();
+  void TileRecordWindows(Qt::Orientation orientation);
+  void ViewNames(bool visible);
+  RecordWindow* NewRecordWindow(const QString& caption);
+  QList<RecordWindow*> RecordWindows() const;
+  void ApplySettingsToWindows();
+
+  QPointer<AboutBox> about_;
+  std::string appDataDir_;
+  std::unique_ptr<TKxIniFile> iniFile_;
+  SettingsUserStore store_;
+  TRecentFiles recent_;
+  QMdiArea* mdi_ = nullptr;
+  CommandActions* commands_ = nullptr;
+  OptionsDialog* options_ = nullptr;
+  QString lastOpenName_;
+  bool firstTime_ = true;
+  bool updating_ = false;
+};
+
+}  // namespace tavlon::ui

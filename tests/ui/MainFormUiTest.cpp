@@ -1,0 +1,251 @@
+// The main window under the offscreen platform: the enabling rule as the window state changes,
+// opening records by their extension, the recent-files list and its store, the read error and
+// extension messages, Exit, and the application's handler of uncaught exceptions.
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+
+#include <filesystem>
+#include <set>
+
+#include "UiTestSupport.h"
+#include "common/TempDir.h"
+#include "support/ExceptionW.h"
+#include "ui/CommandActions.h"
+#include "ui/MainForm.h"
+#include "ui/RecordWindow.h"
+
+using namespace tavlon;
+using namespace tavlon::ui;
+using tavlon::test::MessageCatcher;
+
+namespace {
+
+const std::string kSamples = TAVLON_TEST_DATA "/samples/";
+
+// Opens a file and waits until its window has read it; the name of the record read.
+bool OpenAndWait(TMainForm& form, const QString& name, QString* loaded = nullptr) {
+  QSignalSpy spy(&form, &TMainForm::RecordLoaded);
+  if (!form.OpenRecordFile(name)) return false;
+  if (spy.isEmpty() && !spy.wait(20000)) return false;
+  if (loaded) *loaded = spy.front().at(0).toString();
+  return spy.front().at(1).toBool();
+}
+
+std::set<TCommandId> Enabled(TMainForm& form) {
+  form.ActionListUpdate();
+  std::set<TCommandId> ids;
+  for (const TCommandDef& def : CommandTable())
+    if (form.Action(def.Id)->isEnabled()) ids.insert(def.Id);
+  return ids;
+}
+
+// The records of a test: rec.cfg/rec.dat (the demo record), an empty rec.inf, a combined file
+// and a file of another kind.
+struct Records {
+  Records() {
+    const std::filesystem::path demo(TAVLON_DEMO);
+    std::filesystem::copy_file(demo, dir.File("rec.cfg"));
+    std::filesystem::copy_file(demo.parent_path() / "demo.dat", dir.File("rec.dat"));
+    dir.Write("rec.inf", "");
+    std::filesystem::copy_file(
+        kSamples + "dparrini__python-comtrade/tests/sample_files/sample_ascii.cff",
+        dir.File("combined.cff"));
+    dir.Write("notes.txt", "text");
+  }
+  QString operator()(const char* name) const { return QString::fromStdString(dir.File(name)); }
+  tavlon::test::TempDir dir;
+};
+
+class ThrowingObject : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw ExceptionW("Something went wrong");
+    if (e->type() == QEvent::User + 1) ++Later;
+    return QObject::event(e);
+  }
+  int Later = 0;
+};
+
+}  // namespace
+
+class MainFormUiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QSettings().clear(); }
+
+  void EnablingFollowsTheActiveWindow() {
+    TMainForm form;
+    form.show();
+    const std::set<TCommandId> always = {
+        TCommandId::FakeFileAction,   TCommandId::FakeViewAction, TCommandId::FakeFormatAction,
+        TCommandId::FakeWindowAction, TCommandId::FakeHelpAction, TCommandId::FileOpen1,
+        TCommandId::FileExit1,        TCommandId::OptionsAction,  TCommandId::HelpAbout1};
+    QCOMPARE(Enabled(form), always);
+
+    Records files;
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    std::set<TCommandId> withWindow = always;
+    withWindow.insert({TCommandId::FakeOpenRecentAction, TCommandId::FileClose1,
+                       TCommandId::WindowCascade1, TCommandId::WindowTileHorizontal1,
+                       TCommandId::WindowTileVertical1, TCommandId::ViewNamesAction,
+                       TCommandId::SzethuzAction, TCommandId::OsszenyomAction});
+    QCOMPARE(Enabled(form), withWindow);
+
+    // At the widest zoom Zoom In goes; the rule runs by itself once the program is idle.
+    RecordWindow* w = form.ActiveRecordWindow();
+    QVERIFY(w && w->Model());
+    while (w->Model()->SzethuzLehet()) w->ZoomIn();
+    QTRY_VERIFY(!form.Action(TCommandId::SzethuzAction)->isEnabled());
+    QVERIFY(form.Action(TCommandId::OsszenyomAction)->isEnabled());
+
+    form.Action(TCommandId::FileClose1)->trigger();
+    QTRY_COMPARE(form.MdiArea()->subWindowList().size(), 0);
+    std::set<TCommandId> afterClose = always;
+    afterClose.insert(TCommandId::FakeOpenRecentAction);
+    QCOMPARE(Enabled(form), afterClose);
+  }
+
+  void OpensByExtension() {
+    Records files;
+    TMainForm form;
+    form.show();
+    struct Case {
+      const char* Name;
+      const char* Read;
+    };
+    const Case cases[] = {{"rec.cfg", "rec.cfg"},
+                          {"rec.dat", "rec.cfg"},
+                          {"rec.inf", "rec.cfg"},
+                          {"combined.cff", "combined.cff"}};
+    for (const Case& c : cases) {
+      QString loaded;
+      QVERIFY2(OpenAndWait(form, files(c.Name), &loaded), c.Name);
+      QCOMPARE(loaded, files(c.Read));
+      QCOMPARE(QString::fromStdString(form.RecentFiles().Items().front()), files(c.Read));
+      QVERIFY(form.ActiveRecordWindow()->Model());
+    }
+    QCOMPARE(form.MdiArea()->subWindowList().size(), 4);
+    QCOMPARE(form.RecentFiles().Items().size(), size_t{2});
+
+    // Another extension opens nothing and says nothing, from the command line as well.
+    MessageCatcher catcher;
+    QCOMPARE(form.OpenRecordFile(files("notes.txt")), nullptr);
+    form.ParamStart({QStringLiteral("tavlon"), files("notes.txt")});
+    form.ParamStart({QStringLiteral("tavlon"), files("missing.cfg")});
+    QTest::qWait(100);
+    QCOMPARE(form.MdiArea()->subWindowList().size(), 4);
+    QVERIFY(catcher.Boxes.empty());
+
+    // The Open command's check says why.
+    form.OpenChosenFile(files("notes.txt"));
+    QCOMPARE(catcher.Boxes.size(), size_t{1});
+    QCOMPARE(catcher.Boxes[0].Text, QStringLiteral("The file extension is incorrect!"));
+    QCOMPARE(catcher.Boxes[0].Title, QStringLiteral("Error"));
+    QCOMPARE(catcher.Boxes[0].Parent, static_cast<QWidget*>(&form));
+
+    // The command line opens its record by the full path.
+    QSignalSpy spy(&form, &TMainForm::RecordLoaded);
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(files.dir.path());
+    form.ParamStart({QStringLiteral("tavlon"), QStringLiteral("rec.dat")});
+    std::filesystem::current_path(saved);
+    QVERIFY(spy.wait(20000));
+    QCOMPARE(spy.front().at(0).toString(), files("rec.cfg"));
+  }
+
+  void UnreadableRecordIsReportedAndClosed() {
+    tavlon::test::TempDir dir;
+    const QString bad = QString::fromStdString(dir.Write("bad.cfg", "not a record\n"));
+    TMainForm form;
+    form.show();
+    MessageCatcher catcher;
+    QVERIFY(!OpenAndWait(form, bad));
+    QTRY_COMPARE(form.MdiArea()->subWindowList().size(), 0);
+    QCOMPARE(catcher.Boxes.size(), size_t{2});
+    // The reader's message centred on the screen, then the read error on the main window.
+    QVERIFY(!catcher.Boxes[0].Text.isEmpty());
+    QVERIFY(catcher.Boxes[0].Parent == nullptr);
+    QCOMPARE(catcher.Boxes[1].Text, QStringLiteral("Read error (code: 1)"));
+    QCOMPARE(catcher.Boxes[1].Parent, static_cast<QWidget*>(&form));
+    QVERIFY(form.RecentFiles().Empty());
+  }
+
+  void RecentFilesOrderMenuAndStore() {
+    Records files;
+    {
+      TMainForm form;
+      form.show();
+      QTRY_VERIFY(form.RecentFiles().Loaded());  // read after the first show
+      QVERIFY(OpenAndWait(form, files("rec.dat")));
+      QVERIFY(OpenAndWait(form, files("combined.cff")));
+      // An entry whose file is gone still moves to the top.
+      MessageCatcher catcher;
+      const QString gone = files("gone.cfg");
+      form.OpenRecentFile(gone);
+      QTRY_COMPARE(catcher.Boxes.size(), size_t{2});
+      QCOMPARE(form.LastOpenName(), gone);
+      const std::vector<std::string> expected = {
+          gone.toStdString(), files("combined.cff").toStdString(), files("rec.cfg").toStdString()};
+      QCOMPARE(form.RecentFiles().Items(), expected);
+
+      QMenu* menu = form.Commands()->Menu(TCommandId::FakeOpenRecentAction);
+      QCOMPARE(menu->actions().size(), 3);
+      QCOMPARE(menu->actions()[1]->text(), files("combined.cff"));
+      // Choosing the last entry opens it and brings it to the top.
+      QSignalSpy spy(&form, &TMainForm::RecordLoaded);
+      menu->actions()[2]->trigger();
+      QVERIFY(spy.wait(20000));
+      QCOMPARE(QString::fromStdString(form.RecentFiles().Items().front()), files("rec.cfg"));
+    }
+    QSettings store;
+    QCOMPARE(store.value(QStringLiteral("Recent/Count")).toString(), QStringLiteral("3"));
+    QCOMPARE(store.value(QStringLiteral("Recent/Item0")).toString(), files("rec.cfg"));
+
+    TMainForm again;
+    QVERIFY(again.RecentFiles().Empty());
+    again.show();
+    QTRY_COMPARE(again.RecentFiles().Items().size(), size_t{3});
+    QCOMPARE(QString::fromStdString(again.RecentFiles().Items()[1]), files("gone.cfg"));
+    again.ActionListUpdate();
+    QVERIFY(again.Action(TCommandId::FakeOpenRecentAction)->isEnabled());
+  }
+
+  void ExitClosesEveryRecordWindow() {
+    Records files;
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    QVERIFY(OpenAndWait(form, files("combined.cff")));
+    MessageCatcher catcher;
+    form.Action(TCommandId::FileExit1)->trigger();
+    QCOMPARE(form.MdiArea()->subWindowList().size(), 0);
+    QVERIFY(!form.isVisible());
+    QVERIFY(catcher.Boxes.empty());
+  }
+
+  void UncaughtExceptionIsShownAndTheProgramGoesOn() {
+    TMainForm form;
+    form.show();
+    MessageCatcher catcher;
+    ThrowingObject target;
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::Type(QEvent::User + 1)));
+    QTRY_COMPARE(target.Later, 1);
+    QCOMPARE(catcher.Boxes.size(), size_t{1});
+    QCOMPARE(catcher.Boxes[0].Text, QStringLiteral("Something went wrong"));
+    QCOMPARE(catcher.Boxes[0].Title, QStringLiteral("Error"));
+  }
+};
+
+int RunMainFormUiTest(int argc, char** argv) {
+  MainFormUiTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainFormUiTest.moc"
