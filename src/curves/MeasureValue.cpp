@@ -5,13 +5,14 @@
 namespace tavlon {
 
 std::optional<double> MeresErtek(TMerTip tip, const TZirCurve& curve, const TZirCurve* second,
-                                 const TMeresKornyezet& k) {
+                                 const TMeresKornyezet& k, TMeresReszlet* reszlet) {
   double result = 0;
   bool ok = false;
   switch (tip) {
     case mtMinta: {
       if (!MarkerVan(k.BMPozicio)) return std::nullopt;
       const TCurveValueAt at = curve.ValueAtTime(k.BMPozicio);
+      if (reszlet) reszlet->Exact = at.Exact;
       ok = at.Kind == TCurveValueAt::Valid;
       result = at.Value;
       break;

@@ -39,6 +39,13 @@ class TCanvas {
   virtual void Rectangle(int left, int top, int right, int bottom) = 0;
   // Text with its top-left corner at (x, y) on the brush colour.
   virtual void TextOut(int x, int y, const std::string& text) = 0;
+  // Text with its top-left corner at (x, y) on the brush colour, cut to the rectangle
+  // left..right-1 x top..bottom-1. A canvas that cannot clip draws it whole.
+  virtual void TextOutClipped(int left, int top, int right, int bottom, int x, int y,
+                              const std::string& text) {
+    (void)left, (void)top, (void)right, (void)bottom;
+    TextOut(x, y, text);
+  }
   // Text centred in the rectangle (not clipped to it).
   virtual void TextRect(int left, int top, int right, int bottom, const std::string& text) = 0;
   virtual int TextWidth(const std::string& text) = 0;
@@ -50,7 +57,10 @@ class TCanvas {
 class TCanvasStateSaver {
  public:
   explicit TCanvasStateSaver(TCanvas& canvas)
-      : canvas_(canvas), pen_(canvas.Pen()), brush_(canvas.BrushColor()), font_(canvas.FontColor()) {}
+      : canvas_(canvas),
+        pen_(canvas.Pen()),
+        brush_(canvas.BrushColor()),
+        font_(canvas.FontColor()) {}
   ~TCanvasStateSaver() {
     canvas_.SetPen(pen_);
     canvas_.SetBrushColor(brush_);

@@ -24,7 +24,11 @@ TMDIChild::TMDIChild(const TRecordWindowSettings& settings)
 }
 
 TMDIChild::~TMDIChild() {
-  // The strips let go of their curves before the curves go.
+  // The markers first (their boxes name strips), then the strips let go of their curves
+  // before the curves go.
+  FMarkerUnderMouse = nullptr;
+  FBalMarker.reset();
+  FJobbMarker.reset();
   FKiv2Graph = nullptr;
   FZirGraphs.clear();
 }
@@ -74,13 +78,17 @@ void TMDIChild::BetoltesBefejez(bool formatted, int zoomIx, double viewStart, do
     --ix;
   FXFelbIx = ix;
   FAblakPozicio = 0;
+  FMarkerUnderMouse = nullptr;
+  FMarkerDragged = false;
   FBalMarker.reset();
   FJobbMarker.reset();
   SetXFelb(kZoomTable[static_cast<size_t>(ix)]);
   if (formatted) {
     if (viewStart != kNincs) SetAblakPozicio(IdoToPoz(viewStart, 0));
-    if (jobbIdo != kNincs) FJobbMarker = TMarkerPlace{jobbIdo, IdoToPoz(jobbIdo, FAblakPozicio)};
-    if (balIdo != kNincs) FBalMarker = TMarkerPlace{balIdo, IdoToPoz(balIdo, FAblakPozicio)};
+    const bool bal = MarkerVan(balIdo), jobb = MarkerVan(jobbIdo);
+    if (bal || jobb)
+      MarkersRecreate(bal, balIdo, bal ? IdoToPoz(balIdo, FAblakPozicio) : 0, jobb, jobbIdo,
+                      jobb ? IdoToPoz(jobbIdo, FAblakPozicio) : 0);
   }
   Changed();
 }
@@ -166,9 +174,17 @@ void TMDIChild::SetCurves(bool letrehoz) {
     if (g.Lathato()) FUtolsoLathGraphIx = static_cast<int>(i);
   }
   FTotalHeight = y;
+  // The boxes sit at the bottoms of the strips.
+  if (FBalMarker) FBalMarker->SetNagyitas();
+  if (FJobbMarker) FJobbMarker->SetNagyitas();
   FVertRange = FCurveAreaHeight >= y + kXTengelyHeight ? y : y + kXTengelyHeight;
   FVertPos = std::clamp(FVertPos, 0, VertScrollMax());
-  FAblakPozicio = std::clamp<int64_t>(FAblakPozicio, 0, HorzScrollMax());
+  const int64_t pos = std::clamp<int64_t>(FAblakPozicio, 0, HorzScrollMax());
+  if (pos != FAblakPozicio) {
+    const int64_t delta = pos - FAblakPozicio;
+    FAblakPozicio = pos;
+    VizszGorgetes(delta);
+  }
   Changed();
 }
 
@@ -196,20 +212,24 @@ void TMDIChild::SetXFelb(double r) {
   const double t0 = PozToIdo(0);
   FXFelb = r;
   for (auto& g : FZirGraphs) g->Width = StripWidth();
+  const bool bal = FBalMarker != nullptr, jobb = FJobbMarker != nullptr;
+  const double balIdo = bal ? FBalMarker->PozicioIdo() : 0;
+  const double jobbIdo = jobb ? FJobbMarker->PozicioIdo() : 0;
   // The anchor stays on its screen column: the left marker, else the right one, else the
   // time at the view's left edge.
   double anchorIdo = t0;
   int64_t anchorPixel = 0;
-  if (FBalMarker) {
-    anchorIdo = FBalMarker->Ido;
-    anchorPixel = FBalMarker->Pozicio;
-  } else if (FJobbMarker) {
-    anchorIdo = FJobbMarker->Ido;
-    anchorPixel = FJobbMarker->Pozicio;
+  if (bal) {
+    anchorIdo = balIdo;
+    anchorPixel = FBalMarker->Pozicio();
+  } else if (jobb) {
+    anchorIdo = jobbIdo;
+    anchorPixel = FJobbMarker->Pozicio();
   }
   FAblakPozicio = AblakIgazit(anchorIdo, anchorPixel);
-  if (FJobbMarker) FJobbMarker->Pozicio = IdoToPoz(FJobbMarker->Ido, FAblakPozicio);
-  if (FBalMarker) FBalMarker->Pozicio = IdoToPoz(FBalMarker->Ido, FAblakPozicio);
+  if (bal || jobb)
+    MarkersRecreate(bal, balIdo, bal ? IdoToPoz(balIdo, FAblakPozicio) : 0, jobb, jobbIdo,
+                    jobb ? IdoToPoz(jobbIdo, FAblakPozicio) : 0);
   Changed();
 }
 
@@ -256,10 +276,9 @@ int64_t TMDIChild::HorzScrollMax() const {
 void TMDIChild::SetAblakPozicio(int64_t pos) {
   const int64_t clamped = std::clamp<int64_t>(pos, 0, HorzScrollMax());
   if (clamped == FAblakPozicio) return;
+  const int64_t delta = clamped - FAblakPozicio;
   FAblakPozicio = clamped;
-  // Markers keep their screen column and take the time now under it.
-  if (FBalMarker) FBalMarker->Ido = PozToIdo(FBalMarker->Pozicio);
-  if (FJobbMarker) FJobbMarker->Ido = PozToIdo(FJobbMarker->Pozicio);
+  VizszGorgetes(delta);
   Changed();
 }
 

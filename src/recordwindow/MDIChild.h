@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "records/ChannelDefaults.h"
 #include "records/LineFrek.h"
 #include "records/RogzIdo.h"
+#include "recordwindow/Marker.h"
 #include "recordwindow/XTengely.h"
 #include "recordwindow/ZirGraph.h"
 
@@ -42,13 +42,27 @@ struct TRecordWindowSettings {
   TChannelDefaults ChannelDefaults;
 };
 
-// A marker as the layout sees it: its time and its pixel in the view.
-struct TMarkerPlace {
-  double Ido = 0;
-  int64_t Pozicio = 0;
+// What the main window shows about the markers of the active record window.
+struct TMarkerReadout {
+  std::string MPoz;  // the left marker's time, "12.5ms"; empty without a left marker
+  std::string MKul;  // the interval in ms or as a phase angle; empty without both markers
+  bool BalVan = false;
+  bool JobbVan = false;
+};
+
+// The position entry of a marker, as far as it needs no dialog.
+struct TMarkerPozKerdes {
+  bool Van = false;            // the marker exists (else nothing is asked)
+  std::string Figyelmeztetes;  // when not empty: show this warning and ask nothing
+  std::string Cim;             // the input box's caption: the marker's name
+  std::string Prompt;          // "Position (-100 - 15) [ms]:"
+  std::string Alap;            // the current time as the default text
 };
 
 class TMDIChild {
+  // Markers set the zooming flag while they move without taking a new time.
+  friend class TMarker;
+
  public:
   explicit TMDIChild(const TRecordWindowSettings& settings = TRecordWindowSettings());
   ~TMDIChild();
@@ -122,9 +136,67 @@ class TMDIChild {
   int MarkerHeight() const;
   int MarkerTop() const;
 
-  // --- Markers as far as the layout needs them ----------------------------------------------
-  std::optional<TMarkerPlace>& BalMarker() { return FBalMarker; }
-  std::optional<TMarkerPlace>& JobbMarker() { return FJobbMarker; }
+  // --- Markers (MDIChildMarkers.cpp) --------------------------------------------------------
+  TBalMarker* BalMarker() const { return FBalMarker.get(); }
+  TJobbMarker* JobbMarker() const { return FJobbMarker.get(); }
+  // true: (re)creates the marker at view pixel poz; false: removes it, and the other marker
+  // re-measures alone. Both refresh the read-out.
+  void BalMarkerCreate(bool letrehoz, int64_t poz);
+  void JobbMarkerCreate(bool letrehoz, int64_t poz);
+  // Every box of both markers again at their unchanged times.
+  void MarkersUpdate();
+  // The other marker: the left one for the right marker, else the right one; null for null.
+  TMarker* MasikMarker(const TMarker* marker) const;
+  // The left marker if there is one, else the right one.
+  TMarker* AktMarker() const;
+  // Recomputes the main window's read-out texts and tells the view.
+  void MPozCtrlsRefresh();
+  const TMarkerReadout& MarkerReadout() const { return FMarkerReadout; }
+  void SetOnMPozCtrlsRefresh(std::function<void()> fn) { FOnMPozCtrlsRefresh = std::move(fn); }
+  // The measuring types of the two value rows.
+  TMerTip GetMertip(int ix) const { return FMerTips[ix == 0 ? 0 : 1]; }
+  void SetMertip(int ix, TMerTip v) { FMerTips[ix == 0 ? 0 : 1] = v; }
+  bool IdoTartInMs() const { return FIdoTartInMs; }
+  void SetIdoTartInMs(bool v);
+  // The main window's "Two Values On Markers", mirrored into each window.
+  bool KetMeres() const { return FKetMeres; }
+  void SetKetMeres(bool v) { FKetMeres = v; }
+  // The inputs of every measurement: the line period and the two marker times.
+  TMeresKornyezet MeresKornyezet() const;
+  // The boxes' text measure (the view's font); the boxes are re-measured.
+  void SetTextMeasure(TTextMeasureFn fn);
+  TTextExtent MeasureBoxText(const std::string& text) const;
+  // A box's height: one text line and the border.
+  int ValueLabelHeight() const;
+  // The farthest right a dragged marker goes: the view's width less 10 px.
+  int64_t MarkerLimit() const { return int64_t{FCurveAreaWidth} - kMarkerTav; }
+  // The view reaction after a keyboard step of a marker (what a posted message did before).
+  void MarkerLepesUtan();
+  // One keyboard step of the left (bal) or right marker; nothing without that marker.
+  void MarkerLeptetes(bool bal, bool balra);
+  // Position entry: what to ask, then the typed text. MarkerPozValasz returns "" when the
+  // marker moved, else the error text (nothing changed).
+  TMarkerPozKerdes MarkerPozKerdes(bool bal) const;
+  std::string MarkerPozValasz(bool bal, const std::string& text);
+  // Puts the marker at a time (created when missing): the command line and the entry use it.
+  void MarkerIdoBeallit(bool bal, double ido);
+  // Re-lays out the strips and re-creates the markers at their pixels and times.
+  void UpdateCurves();
+
+  // Mouse in the curve area (x: view pixels). MarkerKeres finds the marker under the mouse.
+  TMarker* MarkerKeres(int64_t x);
+  TMarker* MarkerUnderMouse() const { return FMarkerUnderMouse; }
+  bool MarkerDragged() const { return FMarkerDragged; }
+  // Left button down: starts dragging the marker under the mouse; true when it did.
+  bool SBoxCurveMouseDown(int64_t x);
+  // True when a dragged marker moved.
+  bool SBoxCurveMouseMove(int64_t x);
+  void SBoxCurveMouseUp(int64_t x);
+  // The curve area's hint while a marker is under the mouse: MPoz or MKul; else empty.
+  std::string MarkerHint() const;
+  // Paints the visible boxes and the marker lines; the canvas's origin is the curve area's
+  // top-left corner.
+  void PaintMarkers(TCanvas& canvas) const;
 
   // --- Identity and caption -----------------------------------------------------------------
   const std::string& FajlNev() const { return FFileName; }
@@ -194,6 +266,11 @@ class TMDIChild {
     if (FOnChanged) FOnChanged();
   }
   int64_t AblakIgazit(double anchorIdo, int64_t anchorPixel) const;
+  // After the view position moved: the markers move with the curves (their times stay).
+  void VizszGorgetes(int64_t delta);
+  // Re-creates the markers that exist at the given pixels and times (zoom, layout, loading).
+  void MarkersRecreate(bool bal, double balIdo, int64_t balPoz, bool jobb, double jobbIdo,
+                       int64_t jobbPoz);
   bool SelectionCheck();
 
   TRecordWindowSettings FSettings;
@@ -212,7 +289,17 @@ class TMDIChild {
   TZirCurves FZirCurves;
   std::vector<std::unique_ptr<TZirGraph>> FZirGraphs;
   std::unique_ptr<TCurveSummaries> FSummaries;
-  std::optional<TMarkerPlace> FBalMarker, FJobbMarker;
+  std::unique_ptr<TBalMarker> FBalMarker;
+  std::unique_ptr<TJobbMarker> FJobbMarker;
+  std::array<TMerTip, 2> FMerTips = {mtMinta, mtMinta};
+  bool FIdoTartInMs = false;
+  bool FKetMeres = false;
+  TMarkerReadout FMarkerReadout;
+  std::function<void()> FOnMPozCtrlsRefresh;
+  TTextMeasureFn FTextMeasure;
+  TMarker* FMarkerUnderMouse = nullptr;
+  bool FMarkerDragged = false;
+  int64_t FMarkerDragX = 0;
 
   double FXFelb = 1;
   int FXFelbIx = 3;

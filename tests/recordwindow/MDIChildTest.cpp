@@ -1,5 +1,5 @@
 // The record window model without a display: loading, time limits, layout, the time scale and
-// zoom anchoring, scrolling limits, selection rules and the caption.
+// zoom anchoring by the markers, scrolling limits, selection rules and the caption.
 #include "recordwindow/MDIChild.h"
 
 #include <gtest/gtest.h>
@@ -127,18 +127,27 @@ TEST(MDIChild, ZoomKeepsTheAnchorOnItsColumn) {
   w->Szethuz();
   EXPECT_NEAR(w->PozToIdo(0), left, 0.5);
   // With a left marker its column stays.
-  w->BalMarker() = TMarkerPlace{w->PozToIdo(150), 150};
-  const double markerTime = w->BalMarker()->Ido;
+  w->BalMarkerCreate(true, 150);
+  const double markerTime = w->BalMarker()->PozicioIdo();
   w->Szethuz();
-  EXPECT_EQ(w->BalMarker()->Pozicio, 150);
+  EXPECT_EQ(w->BalMarker()->Pozicio(), 150);
+  EXPECT_EQ(w->BalMarker()->PozicioIdo(), markerTime);
   EXPECT_EQ(w->IdoToPoz(markerTime, w->AblakPozicio()), 150);
+  // Without a left marker the right one is the anchor.
+  w->BalMarkerCreate(false, 0);
+  w->JobbMarkerCreate(true, 250);
+  const double rightTime = w->JobbMarker()->PozicioIdo();
+  w->Osszenyom();
+  EXPECT_EQ(w->JobbMarker()->Pozicio(), 250);
+  EXPECT_EQ(w->JobbMarker()->PozicioIdo(), rightTime);
+  w->JobbMarkerCreate(false, 0);
   // Near the start the range forbids it: the view stops at 0.
+  w->SetAblakPozicio(0);
+  w->BalMarkerCreate(true, 300);
+  const double nearStart = w->BalMarker()->PozicioIdo();
   w->Osszenyom();
-  w->Osszenyom();
-  w->BalMarker() = TMarkerPlace{-95, 300};
-  w->Szethuz();
   EXPECT_EQ(w->AblakPozicio(), 0);
-  EXPECT_EQ(w->BalMarker()->Pozicio, w->IdoToPoz(-95, 0));
+  EXPECT_EQ(w->BalMarker()->Pozicio(), w->IdoToPoz(nearStart, 0));
   // When the whole width fits, the position is 0.
   while (w->OsszenyomLehet()) w->Osszenyom();
   EXPECT_EQ(w->AblakPozicio(), 0);
