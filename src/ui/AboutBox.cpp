@@ -42,7 +42,6 @@ AboutBox::AboutBox(const QString& version, QWidget* parent) : QDialog(parent) {
   big.setPointSizeF(big.pointSizeF() * 2.2);
   big.setBold(true);
   name->setFont(big);
-  auto* what = new QLabel(tr("Disturbance record evaluator"), this);
   auto* versionLabel =
       new QLabel(tr("Version:") + QLatin1Char(' ') + QString::fromStdString(v), this);
 
@@ -63,7 +62,6 @@ AboutBox::AboutBox(const QString& version, QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(name, 0, Qt::AlignHCenter);
-  layout->addWidget(what, 0, Qt::AlignHCenter);
   layout->addWidget(versionLabel, 0, Qt::AlignHCenter);
   layout->addSpacing(8);
   layout->addWidget(credits_, 0, Qt::AlignHCenter);

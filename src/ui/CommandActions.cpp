@@ -5,19 +5,107 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QStyle>
 #include <QToolBar>
 
+#include <functional>
 #include <vector>
 
 namespace tavlon::ui {
 
 namespace {
 
+constexpr int kSize = 20;
+
+QIcon Drawn(const std::function<void(QPainter&)>& draw) {
+  QIcon icon;
+  for (int scale : {1, 2}) {
+    QPixmap pixmap(kSize * scale, kSize * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+// A small window: a frame with a blue title bar.
+void Window(QPainter& p, const QRectF& r) {
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(Qt::white);
+  p.drawRect(r);
+  p.fillRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, 3), QColor(40, 90, 200));
+}
+
+// A magnifying glass with a plus or a minus.
+void Magnifier(QPainter& p, bool plus) {
+  p.setPen(QPen(QColor(60, 60, 60), 2));
+  p.setBrush(QColor(220, 235, 255));
+  p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+  p.setPen(QPen(QColor(60, 60, 60), 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(12.5, 12.5), QPointF(17.5, 17.5));
+  p.setPen(QPen(QColor(20, 20, 20), 1.6));
+  p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
+  if (plus) p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
+}
+
 QString Text(const char* key) {
   return QCoreApplication::translate("Commands", key);
 }
 
 }  // namespace
+
+QIcon CommandIcon(TCommandId id, const QStyle* style) {
+  switch (id) {
+    case TCommandId::FileOpen1:
+      return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case TCommandId::WindowCascade1:
+      return Drawn([](QPainter& p) {
+        Window(p, QRectF(1.5, 1.5, 11, 9));
+        Window(p, QRectF(4.5, 5.5, 11, 9));
+        Window(p, QRectF(7.5, 9.5, 11, 9));
+      });
+    case TCommandId::WindowTileHorizontal1:
+      return Drawn([](QPainter& p) {
+        Window(p, QRectF(1.5, 1.5, 17, 8));
+        Window(p, QRectF(1.5, 10.5, 17, 8));
+      });
+    case TCommandId::WindowTileVertical1:
+      return Drawn([](QPainter& p) {
+        Window(p, QRectF(1.5, 1.5, 8, 17));
+        Window(p, QRectF(10.5, 1.5, 8, 17));
+      });
+    case TCommandId::SzethuzAction:
+      return Drawn([](QPainter& p) { Magnifier(p, true); });
+    case TCommandId::OsszenyomAction:
+      return Drawn([](QPainter& p) { Magnifier(p, false); });
+    default:
+      return QIcon();
+  }
+}
+
+QIcon ApplicationIcon() {
+  return Drawn([](QPainter& p) {
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 17, 17), 2, 2);
+    QPainterPath wave;
+    wave.moveTo(3, 10);
+    wave.cubicTo(5, 2, 7, 2, 8, 10);
+    wave.cubicTo(9, 18, 11, 18, 12, 10);
+    wave.cubicTo(13, 4, 15, 4, 17, 10);
+    p.setPen(QPen(QColor(30, 70, 200), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(wave);
+    p.setPen(QPen(QColor(200, 30, 30), 1));
+    p.drawLine(QPointF(10.5, 3), QPointF(10.5, 17));
+  });
+}
 
 CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandId)> run,
                                const std::map<int, QWidget*>& controls)
@@ -36,6 +124,7 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
       action->setToolTip(QString());
     }
     action->setCheckable(def.Kind == TCommandKind::Toggle);
+    action->setIcon(CommandIcon(def.Id, window->style()));
     actions_[static_cast<size_t>(def.Id)] = action;
 
     switch (def.Kind) {
@@ -70,6 +159,8 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
   toolBar_ = window->addToolBar(Text("Commands"));
   toolBar_->setObjectName(QStringLiteral("ToolBar2"));
   toolBar_->setMovable(false);
+  // Pictures where a command has one, its caption otherwise; the hint is the tool tip.
+  toolBar_->setToolButtonStyle(Qt::ToolButtonFollowStyle);
   std::map<int, std::function<void()>> items;
   for (const TCommandDef& def : CommandTable()) {
     if (def.ToolbarSlot < 0) continue;

@@ -1,9 +1,11 @@
 // The main window's commands as Qt actions, built from the command table: one QAction per
-// entry with its caption, shortcut, hint and check state, the menu bar in table order and the
-// one toolbar in slot order, with the toolbar's controls at their slots. Applies the result of
-// the enabling rule to the actions and controls.
+// entry with its caption, shortcut, hint, picture and check state, the menu bar in table order
+// and the one toolbar in slot order, with the toolbar's controls at their slots. Applies the
+// result of the enabling rule to the actions. The pictures are drawn at run time, so that the
+// program carries no image files; a command without one shows its caption.
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 #include <array>
@@ -14,11 +16,17 @@
 
 class QAction;
 class QMainWindow;
+class QStyle;
 class QMenu;
 class QToolBar;
 class QWidget;
 
 namespace tavlon::ui {
+
+// A command's toolbar picture; null for a command without one.
+QIcon CommandIcon(TCommandId id, const QStyle* style);
+// A curve in a frame: the main window's and the record windows' icon.
+QIcon ApplicationIcon();
 
 class CommandActions : public QObject {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include "shell/DataFolder.h"
@@ -59,6 +60,7 @@ QString OpenDialogFilter() {
 TMainForm::TMainForm(AboutBox* about, QWidget* parent)
     : QMainWindow(parent), about_(about), recent_(store_) {
   setWindowTitle(QStringLiteral("Tavlon"));
+  setWindowIcon(ApplicationIcon());
   setMinimumSize(400, 300);
   SetMessageBoxOwner(this);
 
@@ -91,6 +93,10 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   // The settings dialog is the next window created; it reads the settings file now.
   options_ = new OptionsDialog(iniFile_.get(), appDataDir_, this, this);
   ActionListUpdate();
+
+  // Maximised; the geometry covers the screen also where no window manager maximises.
+  if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TMainForm::~TMainForm() {
@@ -196,6 +202,7 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
   auto* window = new RecordWindow(RecordWindowSettingsFrom(options_->Model()));
   QMdiSubWindow* sub = mdi_->addSubWindow(window);
   sub->setWindowTitle(caption);
+  sub->setWindowIcon(windowIcon());
   window->Names()->setVisible(Action(TCommandId::ViewNamesAction)->isChecked());
   sub->showMaximized();
   return window;

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "ui/MessageBoxes.h"
 #include "ui/QtCanvas.h"
@@ -30,9 +33,13 @@ QCheckBox* CheckBox(const QString& text, QWidget* parent) {
 QWidget* CheckPage(const std::initializer_list<QCheckBox*>& boxes, QWidget* parent) {
   auto* page = new QWidget(parent);
   auto* layout = new QVBoxLayout(page);
+  // Equal widths put the boxes in one column right of their texts, the group at the left.
+  int width = 0;
+  for (QCheckBox* box : boxes) width = std::max(width, box->sizeHint().width());
   for (QCheckBox* box : boxes) {
     box->setParent(page);
-    layout->addWidget(box, 0, Qt::AlignLeft);
+    box->setFixedWidth(width);
+    layout->addWidget(box, 0, Qt::AlignLeft | Qt::AlignAbsolute);
   }
   layout->addStretch();
   return page;
@@ -106,6 +113,9 @@ OptionsDialog::OptionsDialog(TKxIniFile* iniFile, const std::string& dataFolder,
       CheckPage({formatCopy_[0], formatCopy_[1], formatCopy_[2], formatCopy_[3], formatCopy_[4]},
                 pages_),
       tr("Format copy"));
+
+  // Every page's tab in view: the dialog is at least as wide as the tabs.
+  pages_->setMinimumWidth(pages_->tabBar()->sizeHint().width() + 24);
 
   auto* buttons = new QDialogButtonBox(this);
   ok_ = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
