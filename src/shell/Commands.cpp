@@ -33,28 +33,29 @@ bool WhenCanZoomOut(const TEnableTerms& t) {
 
 // clang-format off
 constexpr TCommandDef kCommands[] = {
-  // Id, Name, Caption, Shortcut, Category, Hint, Kind, SeparatorBefore, ToolbarSlot, Enabled
-  {Id::FakeFileAction, "FakeFileAction", "File", "", "FileCategory", "", K::MenuHeader, false, -1, Always},
-  {Id::FileOpen1, "FileOpen1", "Open", "Ctrl+O", "FileCategory", "Open disturbance record", K::Plain, false, 10, Always},
-  {Id::FakeOpenRecentAction, "FakeOpenRecentAction", "Open Recent", "", "FileCategory", "", K::Submenu, false, -1, WhenRecentFiles},
-  {Id::FileClose1, "FileClose1", "Close", "Ctrl+F4", "FileCategory", "Close record window", K::Plain, false, -1, WhenAnyWindow},
-  {Id::FileExit1, "FileExit1", "Exit", "", "FileCategory", nullptr, K::Plain, true, -1, Always},
+  // Id, Name, Caption, Shortcut, Category, Hint, Kind, SeparatorBefore, ToolbarSlot, PopupSlot,
+  // Enabled
+  {Id::FakeFileAction, "FakeFileAction", "File", "", "FileCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::FileOpen1, "FileOpen1", "Open", "Ctrl+O", "FileCategory", "Open disturbance record", K::Plain, false, 10, -1, Always},
+  {Id::FakeOpenRecentAction, "FakeOpenRecentAction", "Open Recent", "", "FileCategory", "", K::Submenu, false, -1, -1, WhenRecentFiles},
+  {Id::FileClose1, "FileClose1", "Close", "Ctrl+F4", "FileCategory", "Close record window", K::Plain, false, -1, -1, WhenAnyWindow},
+  {Id::FileExit1, "FileExit1", "Exit", "", "FileCategory", nullptr, K::Plain, true, -1, -1, Always},
 
-  {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, Always},
-  {Id::ViewNamesAction, "ViewNamesAction", "View Channel Names", "Ctrl+Alt+N", "ViewCategory", nullptr, K::Toggle, false, -1, WhenS},
+  {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::ViewNamesAction, "ViewNamesAction", "View Channel Names", "Ctrl+Alt+N", "ViewCategory", nullptr, K::Toggle, false, -1, 21, WhenS},
 
-  {Id::FakeFormatAction, "FakeFormatAction", "Format", "", "FormatCategory", "", K::MenuHeader, false, -1, Always},
-  {Id::SzethuzAction, "SzethuzAction", "Zoom In", "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, WhenCanZoomIn},
-  {Id::OsszenyomAction, "OsszenyomAction", "Zoom Out", "Ctrl+M", "FormatCategory", nullptr, K::Plain, false, 31, WhenCanZoomOut},
-  {Id::OptionsAction, "OptionsAction", "Settings", "", "FormatCategory", nullptr, K::Plain, true, -1, Always},
+  {Id::FakeFormatAction, "FakeFormatAction", "Format", "", "FormatCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::SzethuzAction, "SzethuzAction", "Zoom In", "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, -1, WhenCanZoomIn},
+  {Id::OsszenyomAction, "OsszenyomAction", "Zoom Out", "Ctrl+M", "FormatCategory", nullptr, K::Plain, false, 31, -1, WhenCanZoomOut},
+  {Id::OptionsAction, "OptionsAction", "Settings", "", "FormatCategory", nullptr, K::Plain, true, -1, -1, Always},
 
-  {Id::FakeWindowAction, "FakeWindowAction", "Window", "", "WindowCategory", "Window", K::MenuHeader, false, -1, Always},
-  {Id::WindowCascade1, "WindowCascade1", "Cascade", "", "WindowCategory", "Cascade windows", K::Plain, false, 20, WhenAnyWindow},
-  {Id::WindowTileHorizontal1, "WindowTileHorizontal1", "Tile Horizontally", "", "WindowCategory", "Tile windows horizontally", K::Plain, false, 21, WhenAnyWindow},
-  {Id::WindowTileVertical1, "WindowTileVertical1", "Tile Vertically", "", "WindowCategory", "Tile windows vertically", K::Plain, false, 22, WhenAnyWindow},
+  {Id::FakeWindowAction, "FakeWindowAction", "Window", "", "WindowCategory", "Window", K::MenuHeader, false, -1, -1, Always},
+  {Id::WindowCascade1, "WindowCascade1", "Cascade", "", "WindowCategory", "Cascade windows", K::Plain, false, 20, -1, WhenAnyWindow},
+  {Id::WindowTileHorizontal1, "WindowTileHorizontal1", "Tile Horizontally", "", "WindowCategory", "Tile windows horizontally", K::Plain, false, 21, -1, WhenAnyWindow},
+  {Id::WindowTileVertical1, "WindowTileVertical1", "Tile Vertically", "", "WindowCategory", "Tile windows vertically", K::Plain, false, 22, -1, WhenAnyWindow},
 
-  {Id::FakeHelpAction, "FakeHelpAction", "Help", "", "HelpCategory", "", K::MenuHeader, false, -1, Always},
-  {Id::HelpAbout1, "HelpAbout1", "About", "", "HelpCategory", nullptr, K::Plain, false, -1, WhenSplashClosed},
+  {Id::FakeHelpAction, "FakeHelpAction", "Help", "", "HelpCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::HelpAbout1, "HelpAbout1", "About", "", "HelpCategory", nullptr, K::Plain, false, -1, -1, WhenSplashClosed},
 };
 // clang-format on
 

@@ -96,9 +96,10 @@ struct TCommandDef {
   const char* Hint;
   TCommandKind Kind;
   bool SeparatorBefore;  // a separator above it in its menu
-  // Position on the toolbar (-1: not there). Entries are ordered by it; a separator stands
-  // between two entries whose positions differ in the tens.
+  // Position on the toolbar and in the strip context menu (-1: not there). Entries are ordered
+  // by it; a separator stands between two entries whose positions differ in the tens.
   int ToolbarSlot;
+  int PopupSlot;
   TEnableRule Enabled;
 };
 

@@ -177,6 +177,18 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
     lastGroup = slot / 10;
     add();
   }
+
+  selectPopup_ = new QMenu(window);
+  selectPopup_->setObjectName(QStringLiteral("SelectPopup"));
+  std::map<int, QAction*> popup;
+  for (const TCommandDef& def : CommandTable())
+    if (def.PopupSlot >= 0) popup[def.PopupSlot] = Action(def.Id);
+  lastGroup = -1;
+  for (const auto& [slot, action] : popup) {
+    if (lastGroup >= 0 && slot / 10 != lastGroup) selectPopup_->addSeparator();
+    lastGroup = slot / 10;
+    selectPopup_->addAction(action);
+  }
 }
 
 QMenu* CommandActions::Menu(TCommandId id) const {

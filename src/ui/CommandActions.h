@@ -1,6 +1,7 @@
 // The main window's commands as Qt actions, built from the command table: one QAction per
-// entry with its caption, shortcut, hint, picture and check state, the menu bar in table order
-// and the one toolbar in slot order, with the toolbar's controls at their slots. Applies the
+// entry with its caption, shortcut, hint, picture and check state, the menu bar in table order,
+// the one toolbar and the strip context menu in slot order, with the toolbar's controls at
+// their slots. Applies the
 // result of the enabling rule to the actions. The pictures are drawn at run time, so that the
 // program carries no image files; a command without one shows its caption.
 #pragma once
@@ -41,6 +42,8 @@ class CommandActions : public QObject {
   // The submenu of a Submenu entry, or the menu of a MenuHeader entry.
   QMenu* Menu(TCommandId id) const;
   QToolBar* ToolBar() const { return toolBar_; }
+  // The strip context menu that the record windows open (SelectPopup).
+  QMenu* SelectPopup() const { return selectPopup_; }
 
   // Enables the commands as the rule decided.
   void Apply(const TEnabling& enabling);
@@ -49,6 +52,7 @@ class CommandActions : public QObject {
   std::array<QAction*, kCommandCount> actions_{};
   std::map<TCommandId, QMenu*> menus_;
   QToolBar* toolBar_ = nullptr;
+  QMenu* selectPopup_ = nullptr;
 };
 
 }  // namespace tavlon::ui

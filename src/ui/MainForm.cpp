@@ -204,6 +204,8 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
   sub->setWindowTitle(caption);
   sub->setWindowIcon(windowIcon());
   window->Names()->setVisible(Action(TCommandId::ViewNamesAction)->isChecked());
+  connect(window->Names(), &NameColumn::PopupRequested, this,
+          [this](int, QPoint globalPos) { commands_->SelectPopup()->popup(globalPos); });
   sub->showMaximized();
   return window;
 }

@@ -41,7 +41,7 @@ TEnableSnapshot ActiveWindow() {
 
 TEST(CommandsTest, TableEntriesAreConsistent) {
   std::set<std::string> names, shortcuts;
-  std::set<int> slots;
+  std::set<int> slots, popupSlots;
   std::string category;
   for (const TCommandDef& def : CommandTable()) {
     EXPECT_TRUE(names.insert(def.Name).second) << def.Name;
@@ -50,6 +50,9 @@ TEST(CommandsTest, TableEntriesAreConsistent) {
     }
     if (def.ToolbarSlot >= 0) {
       EXPECT_TRUE(slots.insert(def.ToolbarSlot).second) << def.Name;
+    }
+    if (def.PopupSlot >= 0) {
+      EXPECT_TRUE(popupSlots.insert(def.PopupSlot).second) << def.Name;
     }
     // Every entry belongs to the category of the menu header above it.
     if (def.Kind == TCommandKind::MenuHeader) category = def.Category;

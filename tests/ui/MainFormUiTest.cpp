@@ -17,6 +17,7 @@
 #include "support/ExceptionW.h"
 #include "ui/CommandActions.h"
 #include "ui/MainForm.h"
+#include "ui/NameColumn.h"
 #include "ui/RecordWindow.h"
 
 using namespace tavlon;
@@ -214,6 +215,28 @@ class MainFormUiTest : public QObject {
     QCOMPARE(QString::fromStdString(again.RecentFiles().Items()[1]), files("gone.cfg"));
     again.ActionListUpdate();
     QVERIFY(again.Action(TCommandId::FakeOpenRecentAction)->isEnabled());
+  }
+
+  void ViewChannelNamesActsOnEveryWindow() {
+    Records files;
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    QVERIFY(OpenAndWait(form, files("combined.cff")));
+    QAction* names = form.Action(TCommandId::ViewNamesAction);
+    QVERIFY(names->isChecked());
+    names->trigger();
+    for (QMdiSubWindow* sub : form.MdiArea()->subWindowList()) {
+      auto* w = qobject_cast<RecordWindow*>(sub->widget());
+      QVERIFY(!w->Names()->isVisible());
+      QVERIFY(!w->Model()->NevLathato());
+    }
+    // A window opened now starts without its names as well.
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    QVERIFY(!form.ActiveRecordWindow()->Model()->NevLathato());
+    names->trigger();
+    for (QMdiSubWindow* sub : form.MdiArea()->subWindowList())
+      QVERIFY(qobject_cast<RecordWindow*>(sub->widget())->Names()->isVisible());
   }
 
   void ExitClosesEveryRecordWindow() {
