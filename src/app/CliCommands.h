@@ -4,11 +4,18 @@
 #include <iosfwd>
 #include <string>
 
+#include "curves/Measurements.h"
+
 namespace tavlon::cli {
 
 int RunInfo(const std::string& record, std::ostream& out, std::ostream& err);
 int RunCsv(const std::string& record, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "measure".
 int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err);
+// A measuring type by its command-line name: value, rms, p, q, s, r, x, z, fft1 ... fft7.
+bool ParseMerTip(const std::string& name, TMerTip& tip);
+// The names as a list for usage and error texts.
+inline constexpr const char* kMerTipNames =
+    "value, rms, p, q, s, r, x, z, fft1, fft2, fft3, fft5, fft7";
 
 }  // namespace tavlon::cli

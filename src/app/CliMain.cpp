@@ -18,7 +18,10 @@ constexpr const char* kUsage =
     "                                 one measurement at the markers; TYPE is value, rms, p, q,\n"
     "                                 s, r, x, z, fft1, fft2, fft3, fft5 or fft7\n"
     "       tavlon-cli render RECORD OUT.png [--width W] [--height H] [--zoom IX] [--from MS]\n"
-    "                                 [--repeat N]   draw the record window's view into a PNG\n"
+    "                                 [--left MS] [--right MS] [--type TYPE] [--type2 TYPE]\n"
+    "                                 [--select ROW] [--second ROW] [--repeat N]\n"
+    "                                 draw the record window's view, with its markers and\n"
+    "                                 their value boxes, into a PNG (ROW counts from 1)\n"
     "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n";
 
 }  // namespace

@@ -78,8 +78,7 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   TMerTip tip;
   if (!ParseMerTip(type, tip)) {
-    err << "unknown measuring type: " << type
-        << " (value, rms, p, q, s, r, x, z, fft1, fft2, fft3, fft5, fft7)\n";
+    err << "unknown measuring type: " << type << " (" << kMerTipNames << ")\n";
     return 2;
   }
   if (channel == 0) {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/CliCommands.h"
 #include "records/FileNames.h"
 #include "records/TextHelpers.h"
 #include "shell/DataFolder.h"
@@ -27,8 +28,10 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
   const std::string png = argv[1];
   int width = 1600, height = 1000, zoom = -1, repeat = 1;
-  double from = 0;
-  bool haveFrom = false;
+  double from = 0, left = kNincsMarker, right = kNincsMarker;
+  bool haveFrom = false, haveType2 = false;
+  TMerTip type = mtMinta, type2 = mtMinta;
+  int select = 0, second = 0;  // name-column rows from 1; 0: as loaded
   for (int i = 2; i < argc; ++i) {
     const std::string opt = argv[i];
     if (i + 1 >= argc) {
@@ -48,6 +51,18 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
       ok = TryStrToInt(value, n) && (repeat = n) >= 1;
     else if (opt == "--from")
       ok = haveFrom = TryPontStrToFloat(value, from);
+    else if (opt == "--left")
+      ok = TryPontStrToFloat(value, left);
+    else if (opt == "--right")
+      ok = TryPontStrToFloat(value, right);
+    else if (opt == "--type")
+      ok = ParseMerTip(value, type);
+    else if (opt == "--type2")
+      ok = haveType2 = ParseMerTip(value, type2);
+    else if (opt == "--select")
+      ok = TryStrToInt(value, n) && (select = n) >= 1;
+    else if (opt == "--second")
+      ok = TryStrToInt(value, n) && (second = n) >= 1;
     else
       ok = false;
     if (!ok) {
@@ -80,6 +95,21 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return 2;
   }
   if (haveFrom) window.SetAblakPozicio(window.IdoToPoz(from, 0));
+  const int rows = window.RowCount();
+  if (select > rows || second > rows) {
+    err << "the record has " << rows << " rows\n";
+    return 2;
+  }
+  // The markers as the window shows them: its box font, its types and selection.
+  window.SetTextMeasure(ui::ValueLabelMeasure());
+  window.SetMertip(0, type);
+  window.SetMertip(1, type2);
+  window.SetKetMeres(haveType2);
+  if (select > 0) window.SetAktSelected(select - 1);
+  if (second > 0) window.SetKiv2Ix(second - 1);
+  if (MarkerVan(right)) window.MarkerIdoBeallit(false, right);
+  if (MarkerVan(left)) window.MarkerIdoBeallit(true, left);
+  window.MarkersUpdate();
 
   QImage image(width, height, QImage::Format_RGB32);
   const ui::RecordViewColors colors;

@@ -85,6 +85,31 @@ bool Eredmeny(double sum, int n, double& out) {
 
 }  // namespace
 
+double TZirCurve::NegyzetOsszeg(int from, int to) const {
+  constexpr int kBlokk = 256;
+  double sum = 0;
+  if (to - from < 2 * kBlokk) {
+    for (int i = from; i < to; ++i) sum += Y(i) * Y(i);
+    return sum;
+  }
+  if (FNegyzetRevision != FSamplesRevision) {
+    const int count = PointCount();
+    FNegyzetBlokkok.assign(static_cast<size_t>(count / kBlokk), 0.0);
+    for (int b = 0; b < count / kBlokk; ++b) {
+      double s = 0;
+      for (int i = b * kBlokk; i < (b + 1) * kBlokk; ++i) s += Y(i) * Y(i);
+      FNegyzetBlokkok[static_cast<size_t>(b)] = s;
+    }
+    FNegyzetRevision = FSamplesRevision;
+  }
+  const int firstBlock = (from + kBlokk - 1) / kBlokk;
+  const int endBlock = to / kBlokk;
+  for (int i = from; i < firstBlock * kBlokk; ++i) sum += Y(i) * Y(i);
+  for (int b = firstBlock; b < endBlock; ++b) sum += FNegyzetBlokkok[static_cast<size_t>(b)];
+  for (int i = endBlock * kBlokk; i < to; ++i) sum += Y(i) * Y(i);
+  return sum;
+}
+
 bool TZirCurve::RMSSzamol(const TMeresKornyezet& k, double& RMSErt) const {
   const double T = k.EgyPeriodus;
   const double BM = k.BMPozicio;
@@ -146,13 +171,12 @@ bool TZirCurve::RMSSzamol(const TMeresKornyezet& k, double& RMSErt) const {
   end = start + std::max(periods, 1.0) * T;
   while (end + T <= JM) end += T;
   while (end > JM && end - T >= start + T) end -= T;
-  int i = kezd;
-  for (; i < count && X(i) < end; ++i) {
-    sum += Y(i) * Y(i);
-    ++n;
-  }
+  // The window is the samples from kezd up to the first at or after its end.
+  const int i = FirstAtOrAfter(end);
   // A curve that ends inside the window would give the RMS of a part of a period.
   if (i >= count) return false;
+  n = i - kezd;
+  sum = NegyzetOsszeg(kezd, i);
   return Eredmeny(sum, n, RMSErt);
 }
 

@@ -214,6 +214,10 @@ class TZirCurve {
   // First sample whose time is not before x (PointCount when none is); the measurement
   // windows are time ranges, so equal times all belong to the same side.
   int FirstAtOrAfter(double x) const;
+  // Σ y² over the samples from … to−1. A long window adds up per-block sums (built once per
+  // sample revision), so that the RMS over a long marker span does not visit every sample on
+  // every marker move.
+  double NegyzetOsszeg(int from, int to) const;
 
   TJelTip FJelTip = JelTip_digit;
   double FMinValue = 0;
@@ -226,7 +230,9 @@ class TZirCurve {
   std::vector<double> FValues;
   std::vector<double> FTimes;
   std::vector<uint8_t> FNotValid;
-  uint64_t FSamplesRevision = 0;  // unique over all curves (see NextSamplesRevision)
+  uint64_t FSamplesRevision = 0;                // unique over all curves (see NextSamplesRevision)
+  mutable std::vector<double> FNegyzetBlokkok;  // Σ y² per block of NegyzetOsszeg
+  mutable uint64_t FNegyzetRevision = UINT64_MAX;  // the samples revision they were built from
   int FJelMagassag = 0;
   TChangeEvent FOnChange;
   TRogzIdo FRogzIdo;

@@ -435,7 +435,9 @@ bool TMDIChild::Kiv2Sel() {
   const int v = FNamePopupRow == FKiv2Ix ? -1 : FNamePopupRow;
   SetKiv2Ix(v);
   FNamePopupRow = -1;
-  return SelectionCheck();
+  const bool changed = SelectionCheck();
+  if (changed && FBalMarker) FBalMarker->SetPozicio2(FBalMarker->Pozicio());
+  return changed;
 }
 
 bool TMDIChild::NameColumnClicked() {
@@ -444,6 +446,9 @@ bool TMDIChild::NameColumnClicked() {
     FKiv2Graph = nullptr;
   }
   const bool changed = SelectionCheck();
+  // The two-curve values follow the selection.
+  if (changed && FBalMarker && (KetGorbesMerTip(FMerTips[0]) || KetGorbesMerTip(FMerTips[1])))
+    FBalMarker->SetPozicio2(FBalMarker->Pozicio());
   Changed();
   return changed;
 }

@@ -197,6 +197,9 @@ class TMDIChild {
   // Paints the visible boxes and the marker lines; the canvas's origin is the curve area's
   // top-left corner.
   void PaintMarkers(TCanvas& canvas) const;
+  // Where a box is painted: its place, or the other side of its marker when the view's edge
+  // would cut it and it fits there.
+  int64_t ValueLabelPaintLeft(const TMarker& marker, const TValueLabel& box) const;
 
   // --- Identity and caption -----------------------------------------------------------------
   const std::string& FajlNev() const { return FFileName; }
@@ -237,7 +240,8 @@ class TMDIChild {
   // second selection changed since the last check (the left marker then re-measures).
   bool Kiv2Sel();
   // After a left click in the name column: a second selection inside the range goes. True
-  // when the current row or the second selection changed since the last check.
+  // when the current row or the second selection changed since the last check; the left
+  // marker then re-measures when a measuring type needs two curves.
   bool NameColumnClicked();
 
   // --- Name column --------------------------------------------------------------------------

@@ -7,24 +7,13 @@
 #include "curves/CurveText.h"
 #include "records/TextHelpers.h"
 #include "recordwindow/MDIChild.h"
+#include "support/ExceptionW.h"
 #include "support/FormatSettings.h"
 #include "support/Translation.h"
 
 namespace tavlon {
 
 namespace {
-
-// Fills the "%s" places of a translated pattern in order.
-std::string FormatS(std::string pattern, std::initializer_list<std::string> args) {
-  size_t from = 0;
-  for (const std::string& a : args) {
-    const size_t at = pattern.find("%s", from);
-    if (at == std::string::npos) break;
-    pattern.replace(at, 2, a);
-    from = at + a.size();
-  }
-  return pattern;
-}
 
 // A number as the user types it: the locale's decimal separator, no thousands separators.
 bool LocaleStrToFloat(const std::string& text, double& value) {
@@ -228,7 +217,8 @@ TMarkerPozKerdes TMDIChild::MarkerPozKerdes(bool bal) const {
     return q;
   }
   q.Cim = m->Nev();
-  q.Prompt = FormatS(Tr("Position (%s - %s) [ms]:"), {ErtekSzoveg(lower), ErtekSzoveg(upper)});
+  q.Prompt =
+      FormatMessageText(Tr("Position (%s - %s) [ms]:"), {ErtekSzoveg(lower), ErtekSzoveg(upper)});
   q.Alap = ErtekSzoveg(m->PozicioIdo());
   return q;
 }
@@ -245,7 +235,7 @@ std::string TMDIChild::MarkerPozValasz(bool bal, const std::string& text) {
   const bool parsed = LocaleStrToFloat(text, value);
   const double uj = parsed ? RoundHalfEven(value * 100) / 100 : 0;
   if (!parsed || !(uj >= lower && uj <= upper))
-    return FormatS(Tr("'%s' is not a valid floating point value"), {text});
+    return FormatMessageText(Tr("'%s' is not a valid floating point value"), {text});
   m->SetPozicioIdo(uj);
   m->SetPozicio2(IdoToPoz(uj, FAblakPozicio));
   Changed();
@@ -330,6 +320,23 @@ std::string TMDIChild::MarkerHint() const {
 
 // --- Painting -----------------------------------------------------------------------------------
 
+int64_t TMDIChild::ValueLabelPaintLeft(const TMarker& m, const TValueLabel& b) const {
+  // A box that the view's edge would cut goes to the other side of its marker when it fits
+  // there before the other marker; the texts then stay readable near the edges.
+  const int64_t width = FCurveAreaWidth;
+  const int64_t gap = kMarkerWidth + kMarkerBoxTav;
+  if (m.IsBal() && b.Left < 0) {
+    const int64_t alt = m.Pozicio() + gap;
+    const int64_t end = FJobbMarker ? std::min(width, FJobbMarker->Pozicio()) : width;
+    if (alt + b.Width < end) return alt;
+  } else if (!m.IsBal() && b.Left + b.Width > width) {
+    const int64_t alt = m.Pozicio() - kMarkerBoxTav - b.Width;
+    const int64_t start = FBalMarker ? std::max<int64_t>(0, FBalMarker->Pozicio() + 1) : 0;
+    if (alt > start) return alt;
+  }
+  return b.Left;
+}
+
 void TMDIChild::PaintMarkers(TCanvas& canvas) const {
   const int width = FCurveAreaWidth;
   const TMarker* markers[] = {FJobbMarker.get(), FBalMarker.get()};
@@ -338,10 +345,12 @@ void TMDIChild::PaintMarkers(TCanvas& canvas) const {
     for (int r = 0; r < 2; ++r) {
       for (int q = 0; q < m->BoxCount(); ++q) {
         const TValueLabel* b = m->Box(q, r);
-        if (!b->Visible || b->Left >= width || b->Left + b->Width <= 0) continue;
+        if (!b->Visible) continue;
+        const int64_t left = ValueLabelPaintLeft(*m, *b);
+        if (left >= width || left + b->Width <= 0) continue;
         const int y = b->Top - FVertPos;
         if (y >= FCurveAreaHeight || y + b->Height <= 0) continue;
-        DrawValueLabel(canvas, *b, ClampToInt(b->Left), y);
+        DrawValueLabel(canvas, *b, ClampToInt(left), y);
       }
     }
   }

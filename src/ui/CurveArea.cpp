@@ -1,5 +1,6 @@
 #include "ui/CurveArea.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,6 +15,8 @@ CurveArea::CurveArea(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameShape(QFrame::StyledPanel);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  // The cursor and the hint follow the markers also without a button pressed.
+  viewport()->setMouseTracking(true);
   horizontalScrollBar()->setSingleStep(kHorzScrollStep);
   verticalScrollBar()->setSingleStep(kVertScrollStep);
 }
@@ -69,6 +72,35 @@ void CurveArea::wheelEvent(QWheelEvent* event) {
   event->accept();
   if (!model_ || !model_->VertScrollVisible()) return;
   verticalScrollBar()->setValue(model_->VertPos() - event->angleDelta().y());
+}
+
+void CurveArea::mousePressEvent(QMouseEvent* event) {
+  if (!model_ || event->button() != Qt::LeftButton)
+    return QAbstractScrollArea::mousePressEvent(event);
+  model_->SBoxCurveMouseDown(event->position().toPoint().x());
+  ShowMarkerCursor();
+}
+
+void CurveArea::mouseMoveEvent(QMouseEvent* event) {
+  if (!model_) return QAbstractScrollArea::mouseMoveEvent(event);
+  // A moved marker repaints through the model's change notice.
+  model_->SBoxCurveMouseMove(event->position().toPoint().x());
+  ShowMarkerCursor();
+}
+
+void CurveArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (!model_ || event->button() != Qt::LeftButton)
+    return QAbstractScrollArea::mouseReleaseEvent(event);
+  model_->SBoxCurveMouseUp(event->position().toPoint().x());
+  ShowMarkerCursor();
+}
+
+void CurveArea::ShowMarkerCursor() {
+  if (model_->MarkerUnderMouse() || model_->MarkerDragged())
+    viewport()->setCursor(Qt::SizeHorCursor);
+  else
+    viewport()->unsetCursor();
+  viewport()->setToolTip(QString::fromStdString(model_->MarkerHint()));
 }
 
 }  // namespace tavlon::ui

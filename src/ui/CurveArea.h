@@ -1,6 +1,7 @@
 // The curve area of a record window: one scrollable viewport that paints the visible part of
-// every visible strip and the time axis (no widget per strip: a strip can be millions of
-// pixels wide). Its scroll bars drive the model's view position.
+// every visible strip, the markers with their value boxes and the time axis (no widget per
+// strip or box: a strip can be millions of pixels wide). Its scroll bars drive the model's view
+// position; the mouse goes to the model's marker gestures.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -27,10 +28,16 @@ class CurveArea : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   TMDIChild* model_ = nullptr;
   bool syncing_ = false;
+
+  // The resize cursor and the read-out hint while a marker is under the mouse.
+  void ShowMarkerCursor();
 };
 
 }  // namespace tavlon::ui

@@ -11,6 +11,8 @@
 
 #include "records/FileNames.h"
 #include "records/TextHelpers.h"
+#include "ui/MarkerControls.h"
+#include "ui/MessageBoxes.h"
 #include "ui/RecordWindow.h"
 
 namespace tavlon::ui {
@@ -18,6 +20,7 @@ namespace tavlon::ui {
 MainFrame::MainFrame(const TRecordWindowSettings& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings) {
   setWindowTitle(QStringLiteral("Tavlon"));
+  SetMessageBoxOwner(this);
   mdi_ = new QMdiArea(this);
   mdi_->setViewMode(QMdiArea::SubWindowView);
   setCentralWidget(mdi_);
@@ -42,13 +45,19 @@ MainFrame::MainFrame(const TRecordWindowSettings& settings, QWidget* parent)
   file->addAction(open_);
   file->addSeparator();
   file->addAction(exitAction);
+  markers_ = new MarkerControls(this);
   QMenu* view = menuBar()->addMenu(tr("View"));
   view->addAction(zoomIn_);
   view->addAction(zoomOut_);
+  view->addAction(markers_->TwoValueAction());
+  markers_->AddToValueMenu(menuBar()->addMenu(tr("Value")));
   QToolBar* bar = addToolBar(tr("Commands"));
   bar->addAction(open_);
   bar->addAction(zoomIn_);
   bar->addAction(zoomOut_);
+  // The marker controls in a row of their own: all of them stay in sight.
+  addToolBarBreak();
+  markers_->AddToToolBar(addToolBar(tr("Markers")));
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { UpdateActions(); });
   UpdateActions();
@@ -71,6 +80,7 @@ void MainFrame::UpdateActions() {
   TMDIChild* m = w ? w->Model() : nullptr;
   zoomIn_->setEnabled(m && m->SzethuzLehet());
   zoomOut_->setEnabled(m && m->OsszenyomLehet());
+  markers_->SetWindow(w);
 }
 
 void MainFrame::Open() {

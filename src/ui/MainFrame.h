@@ -1,5 +1,5 @@
 // The main window for now: a multi-document frame whose record windows fill it, with Open,
-// Zoom In and Zoom Out.
+// Zoom In, Zoom Out and the marker controls.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +11,7 @@ class QMdiSubWindow;
 
 namespace tavlon::ui {
 
+class MarkerControls;
 class RecordWindow;
 
 class MainFrame : public QMainWindow {
@@ -29,6 +30,7 @@ class MainFrame : public QMainWindow {
   QAction* OpenAction() const { return open_; }
   QAction* ZoomInAction() const { return zoomIn_; }
   QAction* ZoomOutAction() const { return zoomOut_; }
+  MarkerControls* Markers() const { return markers_; }
 
   // The enabling rule of the commands.
   void UpdateActions();
@@ -41,6 +43,7 @@ class MainFrame : public QMainWindow {
   QAction* open_ = nullptr;
   QAction* zoomIn_ = nullptr;
   QAction* zoomOut_ = nullptr;
+  MarkerControls* markers_ = nullptr;
 };
 
 }  // namespace tavlon::ui

@@ -62,6 +62,15 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   painter_.drawText(x, y + fm.ascent(), s);
 }
 
+void QtCanvas::TextOutClipped(int left, int top, int right, int bottom, int x, int y,
+                              const std::string& text) {
+  if (right <= left || bottom <= top) return;
+  painter_.save();
+  painter_.setClipRect(QRect(left, top, right - left, bottom - top), Qt::IntersectClip);
+  TextOut(x, y, text);
+  painter_.restore();
+}
+
 void QtCanvas::TextRect(int left, int top, int right, int bottom, const std::string& text) {
   painter_.setPen(ToQColor(font_));
   painter_.drawText(QRect(left, top, right - left, bottom - top),

@@ -28,6 +28,8 @@ class QtCanvas : public TCanvas {
   void FillRect(int left, int top, int right, int bottom) override;
   void Rectangle(int left, int top, int right, int bottom) override;
   void TextOut(int x, int y, const std::string& text) override;
+  void TextOutClipped(int left, int top, int right, int bottom, int x, int y,
+                      const std::string& text) override;
   void TextRect(int left, int top, int right, int bottom, const std::string& text) override;
   int TextWidth(const std::string& text) override;
   int TextHeight(const std::string& text) override;

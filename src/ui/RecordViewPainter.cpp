@@ -1,5 +1,8 @@
 #include "ui/RecordViewPainter.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+
 #include <algorithm>
 
 #include "recordwindow/NameCell.h"
@@ -7,6 +10,20 @@
 #include "ui/QtCanvas.h"
 
 namespace tavlon::ui {
+
+QFont ValueLabelFont() {
+  // A small font: two rows of boxes fit a strip of 30 px, the least height that shows both.
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(11);
+  return font;
+}
+
+TTextMeasureFn ValueLabelMeasure() {
+  const QFontMetrics metrics(ValueLabelFont());
+  return [metrics](const std::string& text) {
+    return TTextExtent{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  };
+}
 
 void PaintCurveArea(QPainter& painter, const TMDIChild& window, const QRect& clip,
                     const RecordViewColors& colors) {
@@ -29,7 +46,13 @@ void PaintCurveArea(QPainter& painter, const TMDIChild& window, const QRect& cli
     g.DrawGraph(canvas, window.StripPaintParams(static_cast<int>(i)));
     painter.restore();
   }
-  // The axis lies over the strips at the bottom of the visible area.
+  // The markers and their boxes lie over the strips.
+  painter.save();
+  painter.setClipRect(QRect(0, 0, window.CurveAreaWidth(), height).intersected(clip));
+  painter.setFont(ValueLabelFont());
+  window.PaintMarkers(canvas);
+  painter.restore();
+  // The axis lies over the strips and the markers at the bottom of the visible area.
   painter.save();
   const int axisTop = window.XTengelyTop();
   painter.translate(0, axisTop);

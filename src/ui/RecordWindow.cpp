@@ -9,6 +9,7 @@
 
 #include "ui/CurveArea.h"
 #include "ui/NameColumn.h"
+#include "ui/RecordViewPainter.h"
 
 namespace tavlon::ui {
 
@@ -103,6 +104,9 @@ void RecordWindow::OnLoaded(const QString& message) {
   }
   ready_ = true;
   model_->SetOnChanged([this] { OnModelChanged(); });
+  model_->SetOnMPozCtrlsRefresh([this] { emit MarkerReadoutChanged(); });
+  // The boxes take the font they are painted in (the loader measured with a stand-in).
+  model_->SetTextMeasure(ValueLabelMeasure());
   names_->SetModel(model_.get());
   curveArea_->SetModel(model_.get());
   stack_->setCurrentIndex(1);

@@ -43,6 +43,8 @@ class RecordWindow : public QWidget {
  signals:
   void LoadFinished(bool ok, const QString& message);
   void StateChanged();
+  // The markers' read-out texts or their existence changed (the model's MPozCtrlsRefresh).
+  void MarkerReadoutChanged();
 
  private:
   void OnLoaded(const QString& message);

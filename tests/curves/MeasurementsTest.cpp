@@ -88,6 +88,28 @@ TEST(RMSSzamol, WindowFollowsTheMarkersAndTheZeroCrossing) {
   }
 }
 
+TEST(RMSSzamol, ALongSpanSumsExactlyItsWindow) {
+  // Thousands of samples between the markers (the block sums serve them); the sign-carrying
+  // ramp names every sample, and a changed sample must show in the next result.
+  auto signedRamp = [](double t) { return (t + 1) * (std::fmod(t, kT) <= kT / 2 ? 1 : -1); };
+  TZirCurve c;
+  Sample(c, 0, 6000, 1, signedRamp);
+  auto expected = [&](double changed) {
+    double sum = 0;
+    for (int t = 11; t <= 4990; ++t) {
+      const double y = t == 2000 ? changed : signedRamp(t);
+      sum += y * y;
+    }
+    return std::sqrt(sum / (4990 - 11 + 1));
+  };
+  double rms = -1;
+  ASSERT_TRUE(c.RMSSzamol(Markers(3, 5000), rms));
+  EXPECT_NEAR(rms, expected(signedRamp(2000)), 1e-9);
+  c.SetYValue(2000, 1e5);
+  ASSERT_TRUE(c.RMSSzamol(Markers(3, 5000), rms));
+  EXPECT_NEAR(rms, expected(1e5), 1e-9);
+}
+
 TEST(RMSSzamol, FailsWithoutAWholeWindow) {
   TZirCurve c;
   Sample(c, 0, 50, 1, [](double t) { return 100 * std::sin(Omega(1) * t); });

@@ -277,15 +277,24 @@ TEST_F(MarkerTest, TwoCurveValuesAtTheLeftMarkerOnly) {
     EXPECT_TRUE(w_->BalMarker()->GetVisible(q, 0)) << q;
     EXPECT_FALSE(w_->JobbMarker()->GetVisible(q, 0)) << q;
   }
-  w_->SetAktSelected(0);
-  w_->SetKiv2Ix(1);
-  w_->MarkersUpdate();
+  // The second curve chosen in the strip menu: the left marker re-measures at once.
+  ASSERT_EQ(w_->AktSelected(), 0);
+  w_->SetNamePopupRow(1);
+  w_->Kiv2Sel();
   const std::string p = Expected(mtP, 0, &Curve(1));
   EXPECT_NEAR(std::stod(p), 433.0, 0.5);
   EXPECT_EQ(w_->BalMarker()->GetText(0, 0), p);
   EXPECT_EQ(w_->BalMarker()->GetText(1, 0), p);
   EXPECT_TRUE(w_->BalMarker()->GetVisible(1, 0));
   EXPECT_EQ(w_->BalMarker()->GetText(2, 0), kDash);
+  // A click on another name makes it the voltage curve, again at once.
+  w_->SetSelection(2, 2, 2);
+  w_->NameColumnClicked();
+  EXPECT_EQ(w_->BalMarker()->GetText(2, 0), Expected(mtP, 2, &Curve(1)));
+  EXPECT_EQ(w_->BalMarker()->GetText(1, 0), Expected(mtP, 2, &Curve(1)));
+  EXPECT_EQ(w_->BalMarker()->GetText(0, 0), kDash);
+  w_->SetSelection(0, 0, 0);
+  w_->NameColumnClicked();
   SetTypes(mtX);
   EXPECT_NEAR(std::stod(w_->BalMarker()->GetText(0, 0)), -5.0, 0.01);
 }
@@ -469,6 +478,27 @@ TEST_F(MarkerTest, PaintDrawsBoxesThenLines) {
   EXPECT_EQ(lines[0].X1, 150);
   EXPECT_EQ(lines[0].Y1, -30);
   EXPECT_EQ(lines[0].Y2, -30 + w_->VertRange());
+}
+
+TEST_F(MarkerTest, BoxesCutByTheViewEdgeArePaintedOnTheOtherSide) {
+  w_->Szethuz();  // 2 px/ms: the record is wider than the view
+  w_->BalMarkerCreate(true, 12);
+  w_->JobbMarkerCreate(true, w_->MarkerLimit());
+  const TValueLabel& bal = *w_->BalMarker()->Box(1, 0);
+  const TValueLabel& jobb = *w_->JobbMarker()->Box(1, 0);
+  ASSERT_TRUE(bal.Visible && jobb.Visible);
+  ASSERT_LT(bal.Left, 0);
+  ASSERT_GT(jobb.Left + jobb.Width, w_->CurveAreaWidth());
+  EXPECT_EQ(w_->ValueLabelPaintLeft(*w_->BalMarker(), bal), 12 + 3);
+  EXPECT_EQ(w_->ValueLabelPaintLeft(*w_->JobbMarker(), jobb), w_->MarkerLimit() - 2 - jobb.Width);
+  // No room before the other marker: the box stays where it is, cut by the edge.
+  w_->JobbMarkerCreate(true, 40);
+  EXPECT_EQ(w_->ValueLabelPaintLeft(*w_->BalMarker(), bal), bal.Left);
+  test::TRecordingCanvas canvas;
+  w_->PaintMarkers(canvas);
+  int cut = 0;
+  for (const auto& op : canvas.OfKind(test::TCanvasOp::Rectangle)) cut += op.X1 == bal.Left;
+  EXPECT_EQ(cut, 1);
 }
 
 TEST_F(MarkerTest, PrintPlacesTheBoxesOnThePage) {

@@ -1,0 +1,169 @@
+// The markers in the main frame under the offscreen platform: dragging with the mouse (cursor,
+// hint and read-out included), the commands and their shortcuts, the measuring-type selector,
+// the position entry from the read-out field, and the boxes as the viewport paints them.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "UiTestSupport.h"
+#include "curves/CurveText.h"
+#include "ui/CurveArea.h"
+#include "ui/MainFrame.h"
+#include "ui/MarkerControls.h"
+#include "ui/RecordViewPainter.h"
+#include "ui/RecordWindow.h"
+
+using namespace tavlon;
+using namespace tavlon::ui;
+
+class MarkerUiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  RecordWindow* OpenDemo(MainFrame& frame) {
+    frame.resize(1200, 800);
+    frame.show();
+    if (!QTest::qWaitForWindowExposed(&frame)) return nullptr;
+    RecordWindow* w = frame.OpenRecordFile(QStringLiteral(TAVLON_DEMO));
+    if (!w) return nullptr;
+    QSignalSpy done(w, &RecordWindow::LoadFinished);
+    if (!w->IsReady() && !done.wait(20000)) return nullptr;
+    return w;
+  }
+
+  // Answers the next input box with a text.
+  static void AnswerInput(const QString& text) {
+    QTimer::singleShot(50, [text] {
+      auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!box) return;
+      box->setTextValue(text);
+      box->accept();
+    });
+  }
+
+ private slots:
+  void DragsAMarkerWithTheMouse() {
+    MainFrame frame{TRecordWindowSettings()};
+    RecordWindow* w = OpenDemo(frame);
+    QVERIFY(w != nullptr);
+    TMDIChild* m = w->Model();
+    MarkerControls* controls = frame.Markers();
+    QVERIFY(controls->BMarkerAction()->isEnabled());
+    controls->BMarkerAction()->trigger();
+    QVERIFY(m->BalMarker() != nullptr);
+    QCOMPARE(m->BalMarker()->Pozicio(), int64_t{100});
+    QVERIFY(controls->BMarkerAction()->isChecked());
+
+    QWidget* viewport = w->Curves()->viewport();
+    const int y = 50;
+    QTest::mouseMove(viewport, QPoint(300, y));
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(viewport, QPoint(103, y));
+    QCOMPARE(viewport->cursor().shape(), Qt::SizeHorCursor);
+    QCOMPARE(viewport->toolTip(), controls->MPoz());
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(103, y));
+    QTest::mouseMove(viewport, QPoint(203, y));
+    QTest::mouseMove(viewport, QPoint(263, y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(263, y));
+    QCOMPARE(m->BalMarker()->Pozicio(), int64_t{260});
+    QCOMPARE(m->BalMarker()->PozicioIdo(), m->PozToIdo(260));
+    QVERIFY(!m->MarkerDragged());
+    QCOMPARE(controls->MPoz(),
+             QString::fromStdString(SzamCsoportos(m->BalMarker()->PozicioIdo()) + "ms"));
+    // The box of the first strip follows its marker.
+    const TValueLabel& box = *m->BalMarker()->Box(0, 0);
+    QVERIFY(box.Visible);
+    QCOMPARE(box.Left, 260 - box.Width - 2);
+    // Dragged past the view's end, the marker stops 10 px inside it.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(260, y));
+    QTest::mouseMove(viewport, QPoint(viewport->width() + 50, y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(viewport->width() + 50, y));
+    QCOMPARE(m->BalMarker()->Pozicio(), int64_t{viewport->width() - 10});
+  }
+
+  void CommandsSelectorsAndPositionEntry() {
+    MainFrame frame{TRecordWindowSettings()};
+    RecordWindow* w = OpenDemo(frame);
+    QVERIFY(w != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    TMDIChild* m = w->Model();
+    MarkerControls* controls = frame.Markers();
+    QVERIFY(!controls->BMPozAction()->isEnabled());
+
+    QTest::keyClick(&frame, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(&frame, Qt::Key_J, Qt::ControlModifier);
+    QVERIFY(m->BalMarker() && m->JobbMarker());
+    QCOMPARE(m->JobbMarker()->Pozicio(), int64_t{200});
+    QCOMPARE(controls->MKul(), QStringLiteral("0\u00B0"));  // 100 ms: five whole periods
+    QTest::keyClick(&frame, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(m->IdoTartInMs());
+    QCOMPARE(controls->MKul(), QStringLiteral("100ms"));
+    // The demo record has a sample every 0.5 ms.
+    const double t = m->BalMarker()->PozicioIdo();
+    QTest::keyClick(&frame, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(m->BalMarker()->PozicioIdo(), t + 0.5);
+
+    QComboBox* cmb = controls->MeresCmb();
+    QVERIFY(cmb->isEnabled());
+    QCOMPARE(cmb->count(), 13);
+    QCOMPARE(cmb->itemText(0), QStringLiteral("Curve Value"));
+    cmb->setCurrentIndex(mtRMS);
+    emit cmb->activated(mtRMS);
+    QCOMPARE(m->GetMertip(0), mtRMS);
+    QCOMPARE(m->BalMarker()->GetColor(0, 0), kMeasurementColor);
+    QCOMPARE(m->JobbMarker()->GetText(0, 0), m->BalMarker()->GetText(0, 0));
+    QVERIFY(!controls->MeresCmb2()->isEnabled());
+    controls->TwoValueAction()->trigger();
+    QVERIFY(controls->MeresCmb2()->isEnabled());
+    QVERIFY(m->KetMeres());
+
+    // A right click on the position field asks for the left marker's time.
+    AnswerInput(QStringLiteral("12.504"));
+    QTest::mousePress(controls->MPozTxt(), Qt::RightButton);
+    QCOMPARE(m->BalMarker()->PozicioIdo(), 12.5);
+    QCOMPARE(controls->MPoz(), QStringLiteral("12.5ms"));
+    // A refused text: the error box, centred on the main window, and nothing moves.
+    test::MessageCatcher catcher;
+    AnswerInput(QStringLiteral("abc"));
+    controls->BMPozAction()->trigger();
+    QTRY_COMPARE(catcher.Boxes.size(), size_t{1});
+    QCOMPARE(catcher.Boxes[0].Text, QStringLiteral("'abc' is not a valid floating point value"));
+    QCOMPARE(catcher.Boxes[0].Parent, &frame);
+    QCOMPARE(m->BalMarker()->PozicioIdo(), 12.5);
+
+    controls->BMarkerAction()->trigger();
+    QVERIFY(m->BalMarker() == nullptr);
+    QVERIFY(controls->MPoz().isEmpty());
+    QVERIFY(!controls->BMarkerAction()->isChecked());
+  }
+
+  void TheViewportPaintsBoxesAndLines() {
+    MainFrame frame{TRecordWindowSettings()};
+    RecordWindow* w = OpenDemo(frame);
+    QVERIFY(w != nullptr);
+    TMDIChild* m = w->Model();
+    m->SetMertip(0, mtRMS);
+    m->MarkerIdoBeallit(true, 20);
+    QImage image(m->CurveAreaWidth(), m->CurveAreaHeight(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintCurveArea(painter, *m, image.rect());
+    painter.end();
+    const int x = static_cast<int>(m->BalMarker()->Pozicio());
+    QCOMPARE(image.pixelColor(x, 5), QColor(Qt::black));
+    const TValueLabel& box = *m->BalMarker()->Box(0, 0);
+    // Inside the box, right of its text: the measurement colour.
+    const QPoint inside(static_cast<int>(box.Left + box.Width - 2), box.Top + box.Height / 2);
+    QCOMPARE(image.pixelColor(inside), QColor(Qt::yellow));
+    QCOMPARE(image.pixelColor(static_cast<int>(box.Left), box.Top), QColor(Qt::black));
+  }
+};
+
+QTEST_MAIN(MarkerUiTest)
+#include "MarkerUiTest.moc"
