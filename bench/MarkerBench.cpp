@@ -5,6 +5,8 @@
 // the markers, up to the whole view).
 //
 // Goal: under 1 ms per mouse move.
+//
+// Also: the one pass that builds a curve's block sums of y² for long RMS spans.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -85,6 +87,21 @@ BENCHMARK(BM_MarkerDrag)
     ->ArgNames({"zoom", "both"})
     ->ArgsProduct({{0, 3, 6}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The first RMS over a long span after the samples changed: one pass over the curve builds its
+// block sums (once per change of the samples, for one 60 s curve).
+void BM_FirstLongRms(benchmark::State& state) {
+  TZirCurve& c = Window().ZirCurves().Items(0);
+  TMeresKornyezet k;
+  k.BMPozicio = 1000;
+  k.JMPozicio = 50000;
+  double rms = 0;
+  for (auto _ : state) {
+    c.SetYValue(0, c.Y(0));  // a new samples revision
+    benchmark::DoNotOptimize(c.RMSSzamol(k, rms));
+  }
+}
+BENCHMARK(BM_FirstLongRms)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
