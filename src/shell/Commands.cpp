@@ -15,6 +15,30 @@ bool Always(const TEnableTerms&) {
 bool WhenS(const TEnableTerms& t) {
   return t.S;
 }
+bool WhenW(const TEnableTerms& t) {
+  return t.W;
+}
+bool WhenL(const TEnableTerms& t) {
+  return t.L;
+}
+bool WhenR(const TEnableTerms& t) {
+  return t.R;
+}
+bool WhenLAndR(const TEnableTerms& t) {
+  return t.L && t.R;
+}
+bool WhenLToLeft(const TEnableTerms& t) {
+  return t.LToLeft;
+}
+bool WhenLToRight(const TEnableTerms& t) {
+  return t.LToRight;
+}
+bool WhenRToLeft(const TEnableTerms& t) {
+  return t.RToLeft;
+}
+bool WhenRToRight(const TEnableTerms& t) {
+  return t.RToRight;
+}
 bool WhenAnyWindow(const TEnableTerms& t) {
   return t.State.AnyRecordWindow;
 }
@@ -43,6 +67,18 @@ constexpr TCommandDef kCommands[] = {
 
   {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::ViewNamesAction, "ViewNamesAction", "View Channel Names", "Ctrl+Alt+N", "ViewCategory", nullptr, K::Toggle, false, -1, 21, WhenS},
+  {Id::TwoValueAction, "TwoValueAction", "Two Values On Markers", "", "ViewCategory", nullptr, K::Toggle, false, -1, 22, WhenS},
+
+  {Id::FakeValueAction, "FakeValueAction", "Value", "", "ValueCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::BMarkerAction, "BMarkerAction", "Left Marker", "Ctrl+B", "ValueCategory", nullptr, K::Toggle, false, 40, -1, WhenW},
+  {Id::MarkerLToLeftAction, "MarkerLToLeftAction", "Move Left Marker To The Left", "Ctrl+Left", "ValueCategory", nullptr, K::Plain, false, 41, -1, WhenLToLeft},
+  {Id::MarkerLToRightAction, "MarkerLToRightAction", "Move Left Marker To The Right", "Ctrl+Right", "ValueCategory", nullptr, K::Plain, false, 42, -1, WhenLToRight},
+  {Id::BMPozAction, "BMPozAction", "Left Marker Position", "", "ValueCategory", nullptr, K::Plain, false, -1, -1, WhenL},
+  {Id::JMarkerAction, "JMarkerAction", "Right Marker", "Ctrl+J", "ValueCategory", nullptr, K::Toggle, false, 50, -1, WhenW},
+  {Id::MarkerRToLeftAction, "MarkerRToLeftAction", "Move Right Marker To The Left", "Alt+Left", "ValueCategory", nullptr, K::Plain, false, 51, -1, WhenRToLeft},
+  {Id::MarkerRToRightAction, "MarkerRToRightAction", "Move Right Marker To The Right", "Alt+Right", "ValueCategory", nullptr, K::Plain, false, 52, -1, WhenRToRight},
+  {Id::JMPozAction, "JMPozAction", "Right Marker Position", "", "ValueCategory", nullptr, K::Plain, false, -1, -1, WhenR},
+  {Id::IdoTartAction, "IdoTartAction", "Time Interval In Milliseconds", "Ctrl+T", "ValueCategory", nullptr, K::Toggle, false, 53, -1, WhenLAndR},
 
   {Id::FakeFormatAction, "FakeFormatAction", "Format", "", "FormatCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::SzethuzAction, "SzethuzAction", "Zoom In", "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, -1, WhenCanZoomIn},

@@ -58,6 +58,17 @@ QString Text(const char* key) {
   return QCoreApplication::translate("Commands", key);
 }
 
+// A marker line with its value box on the side where the marker shows its values.
+void Marker(QPainter& p, bool left) {
+  const qreal x = left ? 13.5 : 6.5;
+  const QRectF box = left ? QRectF(2.5, 6.5, 9, 6) : QRectF(8.5, 6.5, 9, 6);
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(QColor(255, 255, 0));
+  p.drawRect(box);
+  p.setPen(QPen(Qt::black, 1.4));
+  p.drawLine(QPointF(x, 1), QPointF(x, 19));
+}
+
 }  // namespace
 
 QIcon CommandIcon(TCommandId id, const QStyle* style) {
@@ -79,6 +90,25 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
       return Drawn([](QPainter& p) {
         Window(p, QRectF(1.5, 1.5, 8, 17));
         Window(p, QRectF(10.5, 1.5, 8, 17));
+      });
+    case TCommandId::BMarkerAction:
+      return Drawn([](QPainter& p) { Marker(p, true); });
+    case TCommandId::JMarkerAction:
+      return Drawn([](QPainter& p) { Marker(p, false); });
+    case TCommandId::MarkerLToLeftAction:
+    case TCommandId::MarkerRToLeftAction:
+      return style->standardIcon(QStyle::SP_ArrowLeft);
+    case TCommandId::MarkerLToRightAction:
+    case TCommandId::MarkerRToRightAction:
+      return style->standardIcon(QStyle::SP_ArrowRight);
+    case TCommandId::IdoTartAction:
+      return Drawn([](QPainter& p) {
+        QFont f = p.font();
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(30, 30, 30));
+        p.drawText(QRectF(0, 0, kSize, kSize), Qt::AlignCenter, QStringLiteral("ms"));
       });
     case TCommandId::SzethuzAction:
       return Drawn([](QPainter& p) { Magnifier(p, true); });

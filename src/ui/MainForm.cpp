@@ -17,6 +17,7 @@
 #include "ui/AboutBox.h"
 #include "ui/CommandActions.h"
 #include "ui/CurveArea.h"
+#include "ui/MarkerControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/NameColumn.h"
 #include "ui/OptionsDialog.h"
@@ -77,7 +78,10 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
 
-  commands_ = new CommandActions(this, [this](TCommandId id) { RunCommand(id); }, {});
+  markers_ = new MarkerControls(this);
+  connect(markers_, &MarkerControls::Changed, this, &TMainForm::ActionListUpdate);
+  commands_ = new CommandActions(
+      this, [this](TCommandId id) { RunCommand(id); }, markers_->ToolbarControls());
   Action(TCommandId::ViewNamesAction)->setChecked(true);
   recent_.SetOnChanged([this] { RebuildRecentMenu(); });
   RebuildRecentMenu();
@@ -100,8 +104,13 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  // The area reports activation changes of the windows it closes while this object goes.
+  // The area reports activation changes of the windows it closes while this object goes, and
+  // nothing may run the rule on a half-destroyed window.
   disconnect(mdi_, nullptr, this, nullptr);
+  disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+  // The settings dialog reads the settings file, which goes with this object's members.
+  delete options_;
+  options_ = nullptr;
   if (MessageBoxOwner() == this) SetMessageBoxOwner(nullptr);
 }
 
@@ -124,7 +133,7 @@ QList<RecordWindow*> TMainForm::RecordWindows() const {
 TEnableSnapshot TMainForm::Snapshot() const {
   TEnableSnapshot s;
   s.AnyRecordWindow = !mdi_->subWindowList().isEmpty();
-  s.TwoValueChecked = false;
+  s.TwoValueChecked = KetMeres();
   s.SplashClosed = !about_ || about_->SplashDone();
   s.RecentFilesNotEmpty = !recent_.Empty();
   RecordWindow* w = ActiveRecordWindow();
@@ -134,6 +143,8 @@ TEnableSnapshot TMainForm::Snapshot() const {
   s.HasAnalogCurve = m->ElsoValosCurve() != nullptr;
   s.AktSelected = m->AktSelected();
   s.StripCount = static_cast<int>(m->ZirGraphs().size());
+  if (m->BalMarker()) s.BalPozicio = m->BalMarker()->Pozicio();
+  if (m->JobbMarker()) s.JobbPozicio = m->JobbMarker()->Pozicio();
   s.AblakPozicio = m->AblakPozicio();
   s.CurveAreaWidth = m->CurveAreaWidth();
   s.SzethuzLehet = m->SzethuzLehet();
@@ -144,8 +155,38 @@ TEnableSnapshot TMainForm::Snapshot() const {
 void TMainForm::ActionListUpdate() {
   if (updating_ || !commands_) return;
   updating_ = true;
-  commands_->Apply(ActionList1Update(Snapshot()));
+  RecordWindow* active = ActiveRecordWindow();
+  if (active != markersWindow_) {
+    markersWindow_ = active;
+    markers_->SetWindow(active);
+  }
+  const TEnabling enabling = ActionList1Update(Snapshot());
+  commands_->Apply(enabling);
+  markers_->Apply(enabling, KetMeres());
+  // The toggle buttons show the active window's markers; released without a window.
+  const MarkerControls::Toggles toggles = markers_->ActiveToggles();
+  const std::pair<TCommandId, bool> checks[] = {{TCommandId::BMarkerAction, toggles.Bal},
+                                                {TCommandId::JMarkerAction, toggles.Jobb},
+                                                {TCommandId::IdoTartAction, toggles.IdoTartInMs}};
+  for (const auto& [id, on] : checks)
+    if (Action(id)->isChecked() != on) Action(id)->setChecked(on);
   updating_ = false;
+}
+
+QString TMainForm::MPoz() const {
+  return markers_->MPoz();
+}
+
+QString TMainForm::MKul() const {
+  return markers_->MKul();
+}
+
+bool TMainForm::ViewNames() const {
+  return Action(TCommandId::ViewNamesAction)->isChecked();
+}
+
+bool TMainForm::KetMeres() const {
+  return Action(TCommandId::TwoValueAction)->isChecked();
 }
 
 void TMainForm::RunCommand(TCommandId id) {
@@ -162,6 +203,36 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
     case TCommandId::ViewNamesAction:
       ViewNames(Action(id)->isChecked());
+      break;
+    case TCommandId::TwoValueAction:
+      markers_->SetKetMeres(Action(id)->isChecked());
+      break;
+    case TCommandId::BMarkerAction:
+      markers_->ToggleBalMarker();
+      break;
+    case TCommandId::JMarkerAction:
+      markers_->ToggleJobbMarker();
+      break;
+    case TCommandId::MarkerLToLeftAction:
+      markers_->StepMarker(true, true);
+      break;
+    case TCommandId::MarkerLToRightAction:
+      markers_->StepMarker(true, false);
+      break;
+    case TCommandId::MarkerRToLeftAction:
+      markers_->StepMarker(false, true);
+      break;
+    case TCommandId::MarkerRToRightAction:
+      markers_->StepMarker(false, false);
+      break;
+    case TCommandId::BMPozAction:
+      markers_->EnterBalMarkerPos();
+      break;
+    case TCommandId::JMPozAction:
+      markers_->EnterJobbMarkerPos();
+      break;
+    case TCommandId::IdoTartAction:
+      markers_->ToggleIdoTartInMs();
       break;
     case TCommandId::SzethuzAction:
       if (w) w->ZoomIn();
@@ -187,6 +258,7 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::FakeFileAction:
     case TCommandId::FakeOpenRecentAction:
     case TCommandId::FakeViewAction:
+    case TCommandId::FakeValueAction:
     case TCommandId::FakeFormatAction:
     case TCommandId::FakeWindowAction:
     case TCommandId::FakeHelpAction:
@@ -242,6 +314,7 @@ RecordWindow* TMainForm::OpenRecordFile(const QString& name) {
             emit RecordLoaded(file, true);
           });
   connect(window, &RecordWindow::StateChanged, this, &TMainForm::ActionListUpdate);
+  connect(window, &RecordWindow::MarkerReadoutChanged, this, &TMainForm::ActionListUpdate);
   window->StartLoading(file);
   return window;
 }

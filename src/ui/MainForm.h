@@ -24,6 +24,7 @@ namespace tavlon::ui {
 
 class AboutBox;
 class CommandActions;
+class MarkerControls;
 class OptionsDialog;
 class RecordWindow;
 
@@ -57,11 +58,19 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   QMdiArea* MdiArea() const { return mdi_; }
   QAction* Action(TCommandId id) const;
   CommandActions* Commands() const { return commands_; }
+  MarkerControls* Markers() const { return markers_; }
   TRecentFiles& RecentFiles() { return recent_; }
   OptionsDialog* Options() const { return options_; }
   TKxIniFile& IniFile() { return *iniFile_; }
   const std::string& AppDataDir() const { return appDataDir_; }
   const QString& LastOpenName() const { return lastOpenName_; }
+
+  // The texts of the two marker read-out fields, and the check states of "View Channel Names"
+  // and "Two Values On Markers".
+  QString MPoz() const;
+  QString MKul() const;
+  bool ViewNames() const;
+  bool KetMeres() const;
 
   // Exit: every record window closes, without a question, then the main window.
   void FileExit();
@@ -101,6 +110,8 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   TRecentFiles recent_;
   QMdiArea* mdi_ = nullptr;
   CommandActions* commands_ = nullptr;
+  MarkerControls* markers_ = nullptr;
+  QPointer<RecordWindow> markersWindow_;
   OptionsDialog* options_ = nullptr;
   QString lastOpenName_;
   bool firstTime_ = true;

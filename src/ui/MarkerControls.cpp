@@ -1,17 +1,12 @@
 #include "ui/MarkerControls.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QToolBar>
 
 #include "recordwindow/MDIChild.h"
-#include "shell/Commands.h"
 #include "ui/MessageBoxes.h"
 #include "ui/RecordWindow.h"
 
@@ -43,66 +38,18 @@ QString Translated(const char* text) {
   return QCoreApplication::translate("MarkerControls", text);
 }
 
+// setEnabled and setText only when the value changes: the rule runs on every idle turn.
+void Enable(QWidget* w, bool on) {
+  if (w->isEnabled() != on) w->setEnabled(on);
+}
+
+void SetText(QLineEdit* edit, const QString& text) {
+  if (edit->text() != text) edit->setText(text);
+}
+
 }  // namespace
 
 MarkerControls::MarkerControls(QWidget* window) : QObject(window), window_(window) {
-  bMarker_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Left Marker"),
-                       QKeySequence(Qt::CTRL | Qt::Key_B), true);
-  lToLeft_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Move Left Marker To The Left"),
-                       QKeySequence(Qt::CTRL | Qt::Key_Left), false);
-  lToRight_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Move Left Marker To The Right"),
-                        QKeySequence(Qt::CTRL | Qt::Key_Right), false);
-  bmPoz_ =
-      NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Left Marker Position"), QKeySequence(), false);
-  jMarker_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Right Marker"),
-                       QKeySequence(Qt::CTRL | Qt::Key_J), true);
-  rToLeft_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Move Right Marker To The Left"),
-                       QKeySequence(Qt::ALT | Qt::Key_Left), false);
-  rToRight_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Move Right Marker To The Right"),
-                        QKeySequence(Qt::ALT | Qt::Key_Right), false);
-  jmPoz_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Right Marker Position"), QKeySequence(),
-                     false);
-  idoTart_ = NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Time Interval In Milliseconds"),
-                       QKeySequence(Qt::CTRL | Qt::Key_T), true);
-  twoValue_ =
-      NewAction(QT_TRANSLATE_NOOP("MarkerControls", "Two Values On Markers"), QKeySequence(), true);
-  // Compact toolbar buttons: arrows for the steps, "ms" for the interval unit.
-  QStyle* style = window->style();
-  for (QAction* step : {lToLeft_, rToLeft_})
-    step->setIcon(style->standardIcon(QStyle::SP_ArrowLeft));
-  for (QAction* step : {lToRight_, rToRight_})
-    step->setIcon(style->standardIcon(QStyle::SP_ArrowRight));
-  idoTart_->setIconText(Translated("ms"));
-
-  // Toggles: the new state is the opposite of the window's, whatever the button showed.
-  connect(bMarker_, &QAction::triggered, this, [this] {
-    if (TMDIChild* m = active_ ? active_->Model() : nullptr)
-      m->BalMarkerCreate(m->BalMarker() == nullptr, 100);
-    UpdateState();
-  });
-  connect(jMarker_, &QAction::triggered, this, [this] {
-    if (TMDIChild* m = active_ ? active_->Model() : nullptr)
-      m->JobbMarkerCreate(m->JobbMarker() == nullptr, 200);
-    UpdateState();
-  });
-  connect(lToLeft_, &QAction::triggered, this, [this] { StepMarker(true, true); });
-  connect(lToRight_, &QAction::triggered, this, [this] { StepMarker(true, false); });
-  connect(rToLeft_, &QAction::triggered, this, [this] { StepMarker(false, true); });
-  connect(rToRight_, &QAction::triggered, this, [this] { StepMarker(false, false); });
-  connect(bmPoz_, &QAction::triggered, this, &MarkerControls::EnterBalMarkerPos);
-  connect(jmPoz_, &QAction::triggered, this, &MarkerControls::EnterJobbMarkerPos);
-  connect(idoTart_, &QAction::triggered, this, [this] {
-    if (TMDIChild* m = active_ ? active_->Model() : nullptr) m->SetIdoTartInMs(!m->IdoTartInMs());
-    UpdateState();
-  });
-  connect(twoValue_, &QAction::triggered, this, [this](bool checked) {
-    meresCmb2_->setEnabled(checked);
-    if (TMDIChild* m = active_ ? active_->Model() : nullptr) {
-      m->SetKetMeres(checked);
-      m->MarkersUpdate();
-    }
-  });
-
   meresCmb_ = new QComboBox(window);
   meresCmb2_ = new QComboBox(window);
   for (QComboBox* box : {meresCmb_, meresCmb2_}) {
@@ -134,14 +81,11 @@ MarkerControls::MarkerControls(QWidget* window) : QObject(window), window_(windo
   }
 }
 
-QAction* MarkerControls::NewAction(const char* caption, const QKeySequence& shortcut,
-                                   bool checkable) {
-  auto* a = new QAction(Translated(caption), this);
-  a->setShortcut(shortcut);
-  a->setCheckable(checkable);
-  a->setToolTip(QString::fromStdString(SentenceCase(a->text().toStdString())));
-  a->setEnabled(false);
-  return a;
+std::map<int, QWidget*> MarkerControls::ToolbarControls() const {
+  return {{kToolbarMeresCmb, meresCmb_},
+          {kToolbarMeresCmb2, meresCmb2_},
+          {kToolbarMKulTxt, mKulTxt_},
+          {kToolbarMPozTxt, mPozTxt_}};
 }
 
 void MarkerControls::Fill(QComboBox* box, bool titleCase) {
@@ -153,25 +97,6 @@ void MarkerControls::Fill(QComboBox* box, bool titleCase) {
 }
 
 void MarkerControls::RetranslateUi() {
-  const struct {
-    QAction* action;
-    const char* caption;
-  } captions[] = {
-      {bMarker_, QT_TRANSLATE_NOOP("MarkerControls", "Left Marker")},
-      {lToLeft_, QT_TRANSLATE_NOOP("MarkerControls", "Move Left Marker To The Left")},
-      {lToRight_, QT_TRANSLATE_NOOP("MarkerControls", "Move Left Marker To The Right")},
-      {bmPoz_, QT_TRANSLATE_NOOP("MarkerControls", "Left Marker Position")},
-      {jMarker_, QT_TRANSLATE_NOOP("MarkerControls", "Right Marker")},
-      {rToLeft_, QT_TRANSLATE_NOOP("MarkerControls", "Move Right Marker To The Left")},
-      {rToRight_, QT_TRANSLATE_NOOP("MarkerControls", "Move Right Marker To The Right")},
-      {jmPoz_, QT_TRANSLATE_NOOP("MarkerControls", "Right Marker Position")},
-      {idoTart_, QT_TRANSLATE_NOOP("MarkerControls", "Time Interval In Milliseconds")},
-      {twoValue_, QT_TRANSLATE_NOOP("MarkerControls", "Two Values On Markers")},
-  };
-  for (const auto& c : captions) {
-    c.action->setText(Translated(c.caption));
-    c.action->setToolTip(QString::fromStdString(SentenceCase(c.action->text().toStdString())));
-  }
   Fill(meresCmb_, false);
   Fill(meresCmb2_, false);
   meresCmb_->setToolTip(Translated("Measuring type"));
@@ -180,44 +105,16 @@ void MarkerControls::RetranslateUi() {
   mPozTxt_->setToolTip(Translated("Left marker position"));
 }
 
-void MarkerControls::AddToValueMenu(QMenu* menu) const {
-  for (QAction* a :
-       {bMarker_, lToLeft_, lToRight_, bmPoz_, jMarker_, rToLeft_, rToRight_, jmPoz_, idoTart_})
-    menu->addAction(a);
-}
-
-void MarkerControls::AddToToolBar(QToolBar* bar) const {
-  bar->addAction(bMarker_);
-  bar->addAction(lToLeft_);
-  bar->addAction(lToRight_);
-  bar->addSeparator();
-  bar->addAction(jMarker_);
-  bar->addAction(rToLeft_);
-  bar->addAction(rToRight_);
-  bar->addAction(idoTart_);
-  bar->addSeparator();
-  bar->addWidget(meresCmb_);
-  bar->addSeparator();
-  bar->addWidget(meresCmb2_);
-  bar->addSeparator();
-  bar->addWidget(mKulTxt_);
-  bar->addSeparator();
-  bar->addWidget(mPozTxt_);
-}
-
 void MarkerControls::SetWindow(RecordWindow* window) {
   if (window) {
-    connect(window, &RecordWindow::MarkerReadoutChanged, this, &MarkerControls::UpdateState,
-            Qt::UniqueConnection);
-    connect(window, &RecordWindow::LoadFinished, this, &MarkerControls::UpdateState,
+    connect(window, &RecordWindow::MarkerReadoutChanged, this, &MarkerControls::Changed,
             Qt::UniqueConnection);
   }
   if (window != active_) bound_ = nullptr;
   active_ = window;
-  UpdateState();
 }
 
-void MarkerControls::UpdateState() {
+void MarkerControls::Apply(const TEnabling& enabling, bool ketMeres) {
   TMDIChild* m = active_ ? active_->Model() : nullptr;
   if (m && bound_ != active_) {
     // A window that becomes active shows its own types; the main window's "Two Values On
@@ -225,54 +122,61 @@ void MarkerControls::UpdateState() {
     bound_ = active_;
     meresCmb_->setCurrentIndex(m->GetMertip(0));
     meresCmb2_->setCurrentIndex(m->GetMertip(1));
-    if (m->KetMeres() != twoValue_->isChecked()) {
-      m->SetKetMeres(twoValue_->isChecked());
+    if (m->KetMeres() != ketMeres) {
+      m->SetKetMeres(ketMeres);
       m->MarkersUpdate();
     }
   }
-  TEnableSnapshot s;
-  if (m) {
-    s.Active = true;
-    s.AnyRecordWindow = true;
-    s.HasAnalogCurve = m->ElsoValosCurve() != nullptr;
-    s.AktSelected = m->AktSelected();
-    s.StripCount = static_cast<int>(m->ZirGraphs().size());
-    if (m->BalMarker()) s.BalPozicio = m->BalMarker()->Pozicio();
-    if (m->JobbMarker()) s.JobbPozicio = m->JobbMarker()->Pozicio();
-    s.AblakPozicio = m->AblakPozicio();
-    s.CurveAreaWidth = m->CurveAreaWidth();
-  }
-  s.TwoValueChecked = twoValue_->isChecked();
-  const TEnableTerms t = EnableTerms(s);
-  bMarker_->setEnabled(t.W);
-  jMarker_->setEnabled(t.W);
-  bmPoz_->setEnabled(t.L);
-  jmPoz_->setEnabled(t.R);
-  lToLeft_->setEnabled(t.LToLeft);
-  lToRight_->setEnabled(t.LToRight);
-  rToRight_->setEnabled(t.RToRight);
-  rToLeft_->setEnabled(t.RToLeft);
-  idoTart_->setEnabled(t.L && t.R);
-  twoValue_->setEnabled(t.S);
-  meresCmb2_->setEnabled(twoValue_->isChecked());
-  meresCmb_->setEnabled(t.W);
-  mPozTxt_->setEnabled(t.W);
-  mKulTxt_->setEnabled(t.W);
+  Enable(meresCmb_, enabling.MeresCmb);
+  Enable(meresCmb2_, enabling.MeresCmb2);
+  Enable(mPozTxt_, enabling.ReadOuts);
+  Enable(mKulTxt_, enabling.ReadOuts);
   if (m) {
     const TMarkerReadout& r = m->MarkerReadout();
-    mPozTxt_->setText(QString::fromStdString(r.MPoz));
-    mKulTxt_->setText(QString::fromStdString(r.MKul));
-    bMarker_->setChecked(r.BalVan);
-    jMarker_->setChecked(r.JobbVan);
-    idoTart_->setChecked(m->IdoTartInMs());
-  } else {
-    meresCmb_->setCurrentIndex(-1);
-    mPozTxt_->clear();
-    mKulTxt_->clear();
-    bMarker_->setChecked(false);
-    jMarker_->setChecked(false);
-    idoTart_->setChecked(false);
+    SetText(mPozTxt_, QString::fromStdString(r.MPoz));
+    SetText(mKulTxt_, QString::fromStdString(r.MKul));
+  } else if (enabling.ClearWindowControls) {
+    if (meresCmb_->currentIndex() != -1) meresCmb_->setCurrentIndex(-1);
+    SetText(mPozTxt_, QString());
+    SetText(mKulTxt_, QString());
   }
+}
+
+MarkerControls::Toggles MarkerControls::ActiveToggles() const {
+  Toggles t;
+  if (TMDIChild* m = active_ ? active_->Model() : nullptr) {
+    t.Bal = m->BalMarker() != nullptr;
+    t.Jobb = m->JobbMarker() != nullptr;
+    t.IdoTartInMs = m->IdoTartInMs();
+  }
+  return t;
+}
+
+void MarkerControls::ToggleBalMarker() {
+  // The new state is the opposite of the window's, whatever the button showed.
+  if (TMDIChild* m = active_ ? active_->Model() : nullptr)
+    m->BalMarkerCreate(m->BalMarker() == nullptr, 100);
+  emit Changed();
+}
+
+void MarkerControls::ToggleJobbMarker() {
+  if (TMDIChild* m = active_ ? active_->Model() : nullptr)
+    m->JobbMarkerCreate(m->JobbMarker() == nullptr, 200);
+  emit Changed();
+}
+
+void MarkerControls::ToggleIdoTartInMs() {
+  if (TMDIChild* m = active_ ? active_->Model() : nullptr) m->SetIdoTartInMs(!m->IdoTartInMs());
+  emit Changed();
+}
+
+void MarkerControls::SetKetMeres(bool checked) {
+  Enable(meresCmb2_, checked);
+  if (TMDIChild* m = active_ ? active_->Model() : nullptr) {
+    m->SetKetMeres(checked);
+    m->MarkersUpdate();
+  }
+  emit Changed();
 }
 
 QString MarkerControls::MPoz() const {
@@ -283,12 +187,16 @@ QString MarkerControls::MKul() const {
   return mKulTxt_->text();
 }
 
-bool MarkerControls::KetMeres() const {
-  return twoValue_->isChecked();
-}
-
 int MarkerControls::GetMeresTipus(int ix) const {
   return (ix == 0 ? meresCmb_ : meresCmb2_)->currentIndex();
+}
+
+void MarkerControls::SetMeresTipus(int ix, int value) {
+  (ix == 0 ? meresCmb_ : meresCmb2_)->setCurrentIndex(value);
+}
+
+QString MarkerControls::GetMeresTipusStr(int ix) const {
+  return (ix == 0 ? meresCmb_ : meresCmb2_)->currentText();
 }
 
 void MarkerControls::MeresChosen(int ix, int position) {
@@ -296,11 +204,12 @@ void MarkerControls::MeresChosen(int ix, int position) {
   if (!m || position < 0 || position >= kMerTipDb || position == m->GetMertip(ix)) return;
   m->SetMertip(ix, static_cast<TMerTip>(position));
   m->MarkersUpdate();
+  emit Changed();
 }
 
 void MarkerControls::StepMarker(bool bal, bool balra) {
   if (TMDIChild* m = active_ ? active_->Model() : nullptr) m->MarkerLeptetes(bal, balra);
-  UpdateState();
+  emit Changed();
 }
 
 void MarkerControls::EnterBalMarkerPos() {
@@ -329,7 +238,7 @@ void MarkerControls::EnterMarkerPos(bool bal) {
   if (!ok || !m) return;
   const std::string error = m->MarkerPozValasz(bal, text.toStdString());
   if (!error.empty()) ShowMessage(MessageKind::Error, QString::fromStdString(error));
-  UpdateState();
+  emit Changed();
 }
 
 bool MarkerControls::eventFilter(QObject* watched, QEvent* event) {

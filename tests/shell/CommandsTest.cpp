@@ -176,3 +176,26 @@ TEST(CommandsTest, MarkerStepTerms) {
   EXPECT_FALSE(EnableTerms(s).L);
   EXPECT_FALSE(EnableTerms(s).LToLeft);
 }
+
+TEST(CommandsTest, MarkerCommandsFollowTheMarkers) {
+  TEnableSnapshot s = ActiveWindow();
+  s.BalPozicio = 100;
+  TEnabling e = ActionList1Update(s);
+  EXPECT_TRUE(e[TCommandId::BMPozAction]);
+  EXPECT_FALSE(e[TCommandId::JMPozAction]);
+  EXPECT_FALSE(e[TCommandId::IdoTartAction]);  // needs both
+  EXPECT_TRUE(e[TCommandId::MarkerLToRightAction]);
+  EXPECT_FALSE(e[TCommandId::MarkerRToLeftAction]);
+  s.JobbPozicio = 300;
+  e = ActionList1Update(s);
+  EXPECT_TRUE(e[TCommandId::JMPozAction]);
+  EXPECT_TRUE(e[TCommandId::IdoTartAction]);
+  EXPECT_TRUE(e[TCommandId::MarkerRToLeftAction]);
+  // Creating markers needs a window, not a selection; Two Values needs a selected strip.
+  s = ActiveWindow();
+  s.AktSelected = -1;
+  e = ActionList1Update(s);
+  EXPECT_TRUE(e[TCommandId::BMarkerAction]);
+  EXPECT_TRUE(e[TCommandId::JMarkerAction]);
+  EXPECT_FALSE(e[TCommandId::TwoValueAction]);
+}

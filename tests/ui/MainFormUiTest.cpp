@@ -2,7 +2,9 @@
 // opening records by their extension, the recent-files list and its store, the read error and
 // extension messages, Exit, and the application's handler of uncaught exceptions.
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include "support/ExceptionW.h"
 #include "ui/CommandActions.h"
 #include "ui/MainForm.h"
+#include "ui/MarkerControls.h"
 #include "ui/NameColumn.h"
 #include "ui/RecordWindow.h"
 
@@ -83,33 +86,71 @@ class MainFormUiTest : public QObject {
   void EnablingFollowsTheActiveWindow() {
     TMainForm form;
     form.show();
-    const std::set<TCommandId> always = {
-        TCommandId::FakeFileAction,   TCommandId::FakeViewAction, TCommandId::FakeFormatAction,
-        TCommandId::FakeWindowAction, TCommandId::FakeHelpAction, TCommandId::FileOpen1,
-        TCommandId::FileExit1,        TCommandId::OptionsAction,  TCommandId::HelpAbout1};
+    const std::set<TCommandId> always = {TCommandId::FakeFileAction,   TCommandId::FakeViewAction,
+                                         TCommandId::FakeValueAction,  TCommandId::FakeFormatAction,
+                                         TCommandId::FakeWindowAction, TCommandId::FakeHelpAction,
+                                         TCommandId::FileOpen1,        TCommandId::FileExit1,
+                                         TCommandId::OptionsAction,    TCommandId::HelpAbout1};
     QCOMPARE(Enabled(form), always);
+    MarkerControls* controls = form.Markers();
+    QVERIFY(!controls->MeresCmb()->isEnabled());
+    QVERIFY(!controls->MPozTxt()->isEnabled());
 
+    // A window without markers.
     Records files;
     QVERIFY(OpenAndWait(form, files("rec.cfg")));
     std::set<TCommandId> withWindow = always;
-    withWindow.insert({TCommandId::FakeOpenRecentAction, TCommandId::FileClose1,
-                       TCommandId::WindowCascade1, TCommandId::WindowTileHorizontal1,
-                       TCommandId::WindowTileVertical1, TCommandId::ViewNamesAction,
-                       TCommandId::SzethuzAction, TCommandId::OsszenyomAction});
+    withWindow.insert(
+        {TCommandId::FakeOpenRecentAction, TCommandId::FileClose1, TCommandId::WindowCascade1,
+         TCommandId::WindowTileHorizontal1, TCommandId::WindowTileVertical1,
+         TCommandId::ViewNamesAction, TCommandId::TwoValueAction, TCommandId::BMarkerAction,
+         TCommandId::JMarkerAction, TCommandId::SzethuzAction, TCommandId::OsszenyomAction});
     QCOMPARE(Enabled(form), withWindow);
+    QVERIFY(controls->MeresCmb()->isEnabled());
+    QCOMPARE(controls->MeresCmb()->currentIndex(), 0);  // the window's first measuring type
+    QVERIFY(controls->MPozTxt()->isEnabled() && controls->MKulTxt()->isEnabled());
+    QVERIFY(!controls->MeresCmb2()->isEnabled());
 
-    // At the widest zoom Zoom In goes; the rule runs by itself once the program is idle.
+    // Both markers: at pixels 100 and 200, far enough apart for every step.
+    form.Action(TCommandId::BMarkerAction)->trigger();
+    form.Action(TCommandId::JMarkerAction)->trigger();
+    std::set<TCommandId> withMarkers = withWindow;
+    withMarkers.insert({TCommandId::BMPozAction, TCommandId::JMPozAction, TCommandId::IdoTartAction,
+                        TCommandId::MarkerLToLeftAction, TCommandId::MarkerLToRightAction,
+                        TCommandId::MarkerRToLeftAction, TCommandId::MarkerRToRightAction});
+    QCOMPARE(Enabled(form), withMarkers);
+    QVERIFY(form.Action(TCommandId::BMarkerAction)->isChecked());
+    QVERIFY(form.Action(TCommandId::JMarkerAction)->isChecked());
+    QVERIFY(!form.MPoz().isEmpty() && !form.MKul().isEmpty());
+
+    // The left marker 10 px or less left of the right one: the two inner steps go.
     RecordWindow* w = form.ActiveRecordWindow();
     QVERIFY(w && w->Model());
+    w->Model()->JobbMarkerCreate(true, 110);
+    QTRY_VERIFY(!form.Action(TCommandId::MarkerLToRightAction)->isEnabled());
+    QVERIFY(!form.Action(TCommandId::MarkerRToLeftAction)->isEnabled());
+    QVERIFY(form.Action(TCommandId::MarkerLToLeftAction)->isEnabled());
+    QVERIFY(form.Action(TCommandId::MarkerRToRightAction)->isEnabled());
+
+    // At the widest zoom Zoom In goes; the rule runs by itself once the program is idle.
     while (w->Model()->SzethuzLehet()) w->ZoomIn();
     QTRY_VERIFY(!form.Action(TCommandId::SzethuzAction)->isEnabled());
     QVERIFY(form.Action(TCommandId::OsszenyomAction)->isEnabled());
 
+    // "Two Values On Markers" keeps the second selector usable without a window.
+    form.Action(TCommandId::TwoValueAction)->trigger();
     form.Action(TCommandId::FileClose1)->trigger();
     QTRY_COMPARE(form.MdiArea()->subWindowList().size(), 0);
     std::set<TCommandId> afterClose = always;
     afterClose.insert(TCommandId::FakeOpenRecentAction);
     QCOMPARE(Enabled(form), afterClose);
+    QCOMPARE(controls->MeresCmb()->currentIndex(), -1);
+    QVERIFY(form.MPoz().isEmpty() && form.MKul().isEmpty());
+    QVERIFY(!controls->MPozTxt()->isEnabled());
+    QVERIFY(controls->MeresCmb2()->isEnabled());
+    for (TCommandId toggle :
+         {TCommandId::BMarkerAction, TCommandId::JMarkerAction, TCommandId::IdoTartAction})
+      QVERIFY(!form.Action(toggle)->isChecked());
   }
 
   void OpensByExtension() {

@@ -1,4 +1,4 @@
-// The markers in the main frame under the offscreen platform: dragging with the mouse (cursor,
+// The markers in the main window under the offscreen platform: dragging with the mouse (cursor,
 // hint and read-out included), the commands and their shortcuts, the measuring-type selector,
 // the position entry from the read-out field, and the boxes as the viewport paints them.
 #include <QAction>
@@ -11,10 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "curves/CurveText.h"
 #include "ui/CurveArea.h"
-#include "ui/MainFrame.h"
+#include "ui/MainForm.h"
 #include "ui/MarkerControls.h"
 #include "ui/RecordViewPainter.h"
 #include "ui/RecordWindow.h"
@@ -26,7 +27,7 @@ class MarkerUiTest : public QObject {
   Q_OBJECT
 
  private:
-  RecordWindow* OpenDemo(MainFrame& frame) {
+  RecordWindow* OpenDemo(TMainForm& frame) {
     frame.resize(1200, 800);
     frame.show();
     if (!QTest::qWaitForWindowExposed(&frame)) return nullptr;
@@ -49,16 +50,15 @@ class MarkerUiTest : public QObject {
 
  private slots:
   void DragsAMarkerWithTheMouse() {
-    MainFrame frame{TRecordWindowSettings()};
+    TMainForm frame;
     RecordWindow* w = OpenDemo(frame);
     QVERIFY(w != nullptr);
     TMDIChild* m = w->Model();
-    MarkerControls* controls = frame.Markers();
-    QVERIFY(controls->BMarkerAction()->isEnabled());
-    controls->BMarkerAction()->trigger();
+    QVERIFY(frame.Action(TCommandId::BMarkerAction)->isEnabled());
+    frame.Action(TCommandId::BMarkerAction)->trigger();
     QVERIFY(m->BalMarker() != nullptr);
     QCOMPARE(m->BalMarker()->Pozicio(), int64_t{100});
-    QVERIFY(controls->BMarkerAction()->isChecked());
+    QVERIFY(frame.Action(TCommandId::BMarkerAction)->isChecked());
 
     QWidget* viewport = w->Curves()->viewport();
     const int y = 50;
@@ -66,7 +66,7 @@ class MarkerUiTest : public QObject {
     QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(viewport, QPoint(103, y));
     QCOMPARE(viewport->cursor().shape(), Qt::SizeHorCursor);
-    QCOMPARE(viewport->toolTip(), controls->MPoz());
+    QCOMPARE(viewport->toolTip(), frame.MPoz());
 
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(103, y));
     QTest::mouseMove(viewport, QPoint(203, y));
@@ -75,7 +75,7 @@ class MarkerUiTest : public QObject {
     QCOMPARE(m->BalMarker()->Pozicio(), int64_t{260});
     QCOMPARE(m->BalMarker()->PozicioIdo(), m->PozToIdo(260));
     QVERIFY(!m->MarkerDragged());
-    QCOMPARE(controls->MPoz(),
+    QCOMPARE(frame.MPoz(),
              QString::fromStdString(SzamCsoportos(m->BalMarker()->PozicioIdo()) + "ms"));
     // The box of the first strip follows its marker.
     const TValueLabel& box = *m->BalMarker()->Box(0, 0);
@@ -89,22 +89,22 @@ class MarkerUiTest : public QObject {
   }
 
   void CommandsSelectorsAndPositionEntry() {
-    MainFrame frame{TRecordWindowSettings()};
+    TMainForm frame;
     RecordWindow* w = OpenDemo(frame);
     QVERIFY(w != nullptr);
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     TMDIChild* m = w->Model();
     MarkerControls* controls = frame.Markers();
-    QVERIFY(!controls->BMPozAction()->isEnabled());
+    QVERIFY(!frame.Action(TCommandId::BMPozAction)->isEnabled());
 
     QTest::keyClick(&frame, Qt::Key_B, Qt::ControlModifier);
     QTest::keyClick(&frame, Qt::Key_J, Qt::ControlModifier);
     QVERIFY(m->BalMarker() && m->JobbMarker());
     QCOMPARE(m->JobbMarker()->Pozicio(), int64_t{200});
-    QCOMPARE(controls->MKul(), QStringLiteral("0\u00B0"));  // 100 ms: five whole periods
+    QCOMPARE(frame.MKul(), QStringLiteral("0\u00B0"));  // 100 ms: five whole periods
     QTest::keyClick(&frame, Qt::Key_T, Qt::ControlModifier);
     QVERIFY(m->IdoTartInMs());
-    QCOMPARE(controls->MKul(), QStringLiteral("100ms"));
+    QCOMPARE(frame.MKul(), QStringLiteral("100ms"));
     // The demo record has a sample every 0.5 ms.
     const double t = m->BalMarker()->PozicioIdo();
     QTest::keyClick(&frame, Qt::Key_Right, Qt::ControlModifier);
@@ -120,7 +120,7 @@ class MarkerUiTest : public QObject {
     QCOMPARE(m->BalMarker()->GetColor(0, 0), kMeasurementColor);
     QCOMPARE(m->JobbMarker()->GetText(0, 0), m->BalMarker()->GetText(0, 0));
     QVERIFY(!controls->MeresCmb2()->isEnabled());
-    controls->TwoValueAction()->trigger();
+    frame.Action(TCommandId::TwoValueAction)->trigger();
     QVERIFY(controls->MeresCmb2()->isEnabled());
     QVERIFY(m->KetMeres());
 
@@ -128,24 +128,24 @@ class MarkerUiTest : public QObject {
     AnswerInput(QStringLiteral("12.504"));
     QTest::mousePress(controls->MPozTxt(), Qt::RightButton);
     QCOMPARE(m->BalMarker()->PozicioIdo(), 12.5);
-    QCOMPARE(controls->MPoz(), QStringLiteral("12.5ms"));
+    QCOMPARE(frame.MPoz(), QStringLiteral("12.5ms"));
     // A refused text: the error box, centred on the main window, and nothing moves.
     test::MessageCatcher catcher;
     AnswerInput(QStringLiteral("abc"));
-    controls->BMPozAction()->trigger();
+    frame.Action(TCommandId::BMPozAction)->trigger();
     QTRY_COMPARE(catcher.Boxes.size(), size_t{1});
     QCOMPARE(catcher.Boxes[0].Text, QStringLiteral("'abc' is not a valid floating point value"));
-    QCOMPARE(catcher.Boxes[0].Parent, &frame);
+    QCOMPARE(catcher.Boxes[0].Parent, static_cast<QWidget*>(&frame));
     QCOMPARE(m->BalMarker()->PozicioIdo(), 12.5);
 
-    controls->BMarkerAction()->trigger();
+    frame.Action(TCommandId::BMarkerAction)->trigger();
     QVERIFY(m->BalMarker() == nullptr);
-    QVERIFY(controls->MPoz().isEmpty());
-    QVERIFY(!controls->BMarkerAction()->isChecked());
+    QVERIFY(frame.MPoz().isEmpty());
+    QVERIFY(!frame.Action(TCommandId::BMarkerAction)->isChecked());
   }
 
   void TheViewportPaintsBoxesAndLines() {
-    MainFrame frame{TRecordWindowSettings()};
+    TMainForm frame;
     RecordWindow* w = OpenDemo(frame);
     QVERIFY(w != nullptr);
     TMDIChild* m = w->Model();
@@ -165,5 +165,5 @@ class MarkerUiTest : public QObject {
   }
 };
 
-QTEST_MAIN(MarkerUiTest)
+TAVLON_UI_TEST_MAIN(MarkerUiTest)
 #include "MarkerUiTest.moc"

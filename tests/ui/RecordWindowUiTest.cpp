@@ -1,4 +1,4 @@
-// The record window under the offscreen platform: the demo record opens in the main frame,
+// The record window under the offscreen platform: the demo record opens in the main window,
 // scrolls with the scroll bars and keys, and zooms through the commands.
 #include <QAction>
 #include <QApplication>
@@ -9,9 +9,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "UiTestMain.h"
 #include "common/TempDir.h"
 #include "ui/CurveArea.h"
-#include "ui/MainFrame.h"
+#include "ui/MainForm.h"
 #include "ui/NameColumn.h"
 #include "ui/RecordWindow.h"
 
@@ -22,7 +23,7 @@ class RecordWindowUiTest : public QObject {
   Q_OBJECT
 
  private:
-  RecordWindow* OpenDemo(MainFrame& frame) {
+  RecordWindow* OpenDemo(TMainForm& frame) {
     RecordWindow* w = frame.OpenRecordFile(QStringLiteral(TAVLON_DEMO));
     if (!w) return nullptr;
     QSignalSpy done(w, &RecordWindow::LoadFinished);
@@ -32,7 +33,7 @@ class RecordWindowUiTest : public QObject {
 
  private slots:
   void OpensScrollsAndZooms() {
-    MainFrame frame{TRecordWindowSettings()};
+    TMainForm frame;
     frame.resize(1200, 700);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -48,9 +49,9 @@ class RecordWindowUiTest : public QObject {
     QCOMPARE(frame.ActiveRecordWindow(), w);
 
     // Zoom in until the record is wider than the view, then scroll with the bar.
-    frame.UpdateActions();
-    QVERIFY(frame.ZoomInAction()->isEnabled());
-    while (m->XFelbIx() < 6) frame.ZoomInAction()->trigger();
+    frame.ActionListUpdate();
+    QVERIFY(frame.Action(TCommandId::SzethuzAction)->isEnabled());
+    while (m->XFelbIx() < 6) frame.Action(TCommandId::SzethuzAction)->trigger();
     QCOMPARE(m->XFelb(), 10.0);
     QTRY_VERIFY(w->Curves()->horizontalScrollBar()->maximum() > 0);
     QCOMPARE(w->Curves()->horizontalScrollBar()->maximum(), static_cast<int>(m->HorzScrollMax()));
@@ -68,11 +69,12 @@ class RecordWindowUiTest : public QObject {
 
     // Zooming out keeps the time at the left edge where the range allows.
     const double left = m->PozToIdo(0);
-    frame.ZoomOutAction()->trigger();
+    frame.Action(TCommandId::OsszenyomAction)->trigger();
     QVERIFY(std::abs(m->PozToIdo(0) - left) < 1.0);
-    while (frame.ZoomOutAction()->isEnabled()) frame.ZoomOutAction()->trigger();
+    while (frame.Action(TCommandId::OsszenyomAction)->isEnabled())
+      frame.Action(TCommandId::OsszenyomAction)->trigger();
     QCOMPARE(m->XFelbIx(), 0);
-    QVERIFY(!frame.ZoomOutAction()->isEnabled());
+    QVERIFY(!frame.Action(TCommandId::OsszenyomAction)->isEnabled());
 
     // A click in the name column selects the row.
     const auto& g = m->ZirGraphs();
@@ -83,7 +85,7 @@ class RecordWindowUiTest : public QObject {
   void FailedReadClosesTheWindow() {
     test::TempDir dir;
     const std::string path = dir.Write("bad.cfg", "not a record\n");
-    MainFrame frame{TRecordWindowSettings()};
+    TMainForm frame;
     frame.show();
     // The two error boxes are modal: close them as they come.
     QTimer closer;
@@ -98,5 +100,5 @@ class RecordWindowUiTest : public QObject {
   }
 };
 
-QTEST_MAIN(RecordWindowUiTest)
+TAVLON_UI_TEST_MAIN(RecordWindowUiTest)
 #include "RecordWindowUiTest.moc"
