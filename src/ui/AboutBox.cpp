@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -45,8 +46,14 @@ AboutBox::AboutBox(const QString& version, QWidget* parent) : QDialog(parent) {
   auto* versionLabel =
       new QLabel(tr("Version:") + QLatin1Char(' ') + QString::fromStdString(v), this);
 
-  credits_ = new ListRollerView(this);
+  // The credits sit in a sunken frame of their own.
+  auto* creditsFrame = new QFrame(this);
+  creditsFrame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  auto* creditsLayout = new QVBoxLayout(creditsFrame);
+  creditsLayout->setContentsMargins(1, 1, 1, 1);
+  credits_ = new ListRollerView(creditsFrame);
   credits_->setFixedSize(300, 150);
+  creditsLayout->addWidget(credits_);
   TListRollerW& roller = credits_->Roller();
   roller.SetInterval(30);
   roller.SetLineSpacing(1);
@@ -64,7 +71,7 @@ AboutBox::AboutBox(const QString& version, QWidget* parent) : QDialog(parent) {
   layout->addWidget(name, 0, Qt::AlignHCenter);
   layout->addWidget(versionLabel, 0, Qt::AlignHCenter);
   layout->addSpacing(8);
-  layout->addWidget(credits_, 0, Qt::AlignHCenter);
+  layout->addWidget(creditsFrame, 0, Qt::AlignHCenter);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok_);

@@ -325,7 +325,11 @@ void TMainForm::FileOpen() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilter(OpenDialogFilter());
   dialog.setDefaultSuffix(QStringLiteral("cfg"));
-  if (!lastOpenName_.isEmpty()) dialog.selectFile(lastOpenName_);
+  // The name chosen last, else the records folder of the settings.
+  if (!lastOpenName_.isEmpty())
+    dialog.selectFile(lastOpenName_);
+  else
+    dialog.setDirectory(QString::fromStdString(options_->Model().ZavPath()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   lastOpenName_ = dialog.selectedFiles().front();
   OpenChosenFile(lastOpenName_);
