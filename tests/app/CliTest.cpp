@@ -83,17 +83,17 @@ TEST_F(Cli, ReadFailureGivesTheMessage) {
 TEST_F(Cli, MeasureMatchesTheAnalyticValues) {
   // 100 V peak at 50 Hz and a current of 10 A peak lagging by 30 degrees.
   TempDir dir;
-  gen::RecordSpec spec;
-  spec.type = gen::DataType::Float32;
-  spec.segments = {{5000, 2500}};
-  spec.firstSampleMs = -200;
+  gen::RecordSpec plan;
+  plan.type = gen::DataType::Float32;
+  plan.segments = {{5000, 2500}};
+  plan.firstSampleMs = -200;
   const double w = 2 * M_PI * 50 / 1000;
-  spec.analog.push_back({"U", "A", "V", [w](double t) { return 100 * std::sin(w * t); }});
-  spec.analog.push_back({"I", "A", "A", [w](double t) { return 10 * std::sin(w * t - M_PI / 6); }});
-  spec.analog.push_back(
+  plan.analog.push_back({"U", "A", "V", [w](double t) { return 100 * std::sin(w * t); }});
+  plan.analog.push_back({"I", "A", "A", [w](double t) { return 10 * std::sin(w * t - M_PI / 6); }});
+  plan.analog.push_back(
       {"H", "A", "V", [w](double t) { return 50 * std::sin(w * t) + 20 * std::sin(3 * w * t); }});
   const std::string path = dir.File("pq.cfg");
-  ASSERT_EQ(gen::WriteRecord(spec, path), "");
+  ASSERT_EQ(gen::WriteRecord(plan, path), "");
   auto measure = [&](const std::string& type, const std::string& ch,
                      const std::string& second = "") {
     std::vector<std::string> args = {path,     "--type", type,      "--channel", ch,

@@ -262,24 +262,24 @@ class GeneratedRoundTrip : public ::testing::TestWithParam<gen::DataType> {};
 
 TEST_P(GeneratedRoundTrip, ValuesAndTimesComeBack) {
   TempDir dir;
-  gen::RecordSpec spec = gen::SimpleSpec(GetParam(), 3, 18, 4000, 0.05);
-  spec.segments.push_back({1000, 10});
+  gen::RecordSpec plan = gen::SimpleSpec(GetParam(), 3, 18, 4000, 0.05);
+  plan.segments.push_back({1000, 10});
   const std::string path = dir.File("gen.cfg");
-  ASSERT_EQ(gen::WriteRecord(spec, path), "");
+  ASSERT_EQ(gen::WriteRecord(plan, path), "");
   TCfgAdat rec(path);
   ASSERT_EQ(rec.CmtdFilesRead(), "");
-  const std::vector<double> times = gen::SampleTimes(spec);
+  const std::vector<double> times = gen::SampleTimes(plan);
   ASSERT_EQ(rec.FMintaDb, static_cast<int32_t>(times.size()));
   for (size_t i = 0; i < times.size(); i += 7) {
     EXPECT_NEAR(rec.RelIdo(static_cast<int64_t>(i)), times[i], 1e-9) << i;
-    for (size_t j = 0; j < spec.analog.size(); ++j) {
+    for (size_t j = 0; j < plan.analog.size(); ++j) {
       const TAnalog& a = *rec.Analogok()[j];
       const double scaled = a.Ertek(i) * a.FSzorzo + a.FTag;
       const double tol = GetParam() == gen::DataType::Float32 ? 1e-4 * 300 : a.FSzorzo;
-      EXPECT_NEAR(scaled, spec.analog[j].signal(times[i]), tol) << i << "/" << j;
+      EXPECT_NEAR(scaled, plan.analog[j].signal(times[i]), tol) << i << "/" << j;
     }
-    for (size_t k = 0; k < spec.digital.size(); ++k)
-      EXPECT_EQ(rec.Digits()[k]->Ertek(i), spec.digital[k].state(times[i])) << i << "/" << k;
+    for (size_t k = 0; k < plan.digital.size(); ++k)
+      EXPECT_EQ(rec.Digits()[k]->Ertek(i), plan.digital[k].state(times[i])) << i << "/" << k;
   }
 }
 
@@ -291,9 +291,9 @@ TEST(CfgAdat, LargeTextFileAcrossReadBlocks) {
   // About 2 MB of text: rows cross the reader's block boundaries, and one channel needs
   // fractions and another values beyond 16 bits, so their arrays widen on the way.
   TempDir dir;
-  gen::RecordSpec spec = gen::SimpleSpec(gen::DataType::Ascii, 6, 20, 10000, 2.5);
+  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Ascii, 6, 20, 10000, 2.5);
   const std::string path = dir.File("big.cfg");
-  ASSERT_EQ(gen::WriteRecord(spec, path), "");
+  ASSERT_EQ(gen::WriteRecord(plan, path), "");
   std::string dat;
   {
     std::ifstream in(dir.File("big.dat"), std::ios::binary);
@@ -313,19 +313,19 @@ TEST(CfgAdat, LargeTextFileAcrossReadBlocks) {
   dir.Write("big.dat", dat);
   TCfgAdat rec(path);
   ASSERT_EQ(rec.CmtdFilesRead(), "");
-  const std::vector<double> times = gen::SampleTimes(spec);
+  const std::vector<double> times = gen::SampleTimes(plan);
   ASSERT_EQ(rec.FMintaDb, static_cast<int32_t>(times.size()));
   EXPECT_DOUBLE_EQ(rec.Analogok()[0]->Ertek(20000), 0.25);
   EXPECT_DOUBLE_EQ(rec.Analogok()[1]->Ertek(20000), 100000);
   for (size_t i = 0; i < times.size(); ++i) {
     if (i == 20000) continue;
-    for (size_t j = 0; j < spec.analog.size(); ++j) {
+    for (size_t j = 0; j < plan.analog.size(); ++j) {
       const TAnalog& a = *rec.Analogok()[j];
-      ASSERT_NEAR(a.Ertek(i) * a.FSzorzo, spec.analog[j].signal(times[i]), a.FSzorzo)
+      ASSERT_NEAR(a.Ertek(i) * a.FSzorzo, plan.analog[j].signal(times[i]), a.FSzorzo)
           << i << "/" << j;
     }
-    for (size_t k = 0; k < spec.digital.size(); ++k)
-      ASSERT_EQ(rec.Digits()[k]->Ertek(i), spec.digital[k].state(times[i])) << i << "/" << k;
+    for (size_t k = 0; k < plan.digital.size(); ++k)
+      ASSERT_EQ(rec.Digits()[k]->Ertek(i), plan.digital[k].state(times[i])) << i << "/" << k;
   }
 }
 

@@ -20,17 +20,17 @@ namespace {
 // channel that changes and one that never does.
 std::string WriteRecord(const TempDir& dir, double firstMs, double ms,
                         const std::string& name = "r.cfg") {
-  gen::RecordSpec spec;
-  spec.station = "  S1 ";
-  spec.device = "D7";
-  spec.firstSampleMs = firstMs;
-  spec.segments = {{1000, static_cast<int64_t>(ms) + 1}};
-  spec.analog.push_back({"U", "A", "kV", [](double t) { return 10 * std::sin(t / 3); }});
-  spec.analog.push_back({"I", "A", "A", [](double t) { return 5 * std::cos(t / 3); }});
-  spec.digital.push_back({"Trip", [](double t) { return t > 10; }, 0});
-  spec.digital.push_back({"Idle", [](double) { return false; }, 0});
+  gen::RecordSpec plan;
+  plan.station = "  S1 ";
+  plan.device = "D7";
+  plan.firstSampleMs = firstMs;
+  plan.segments = {{1000, static_cast<int64_t>(ms) + 1}};
+  plan.analog.push_back({"U", "A", "kV", [](double t) { return 10 * std::sin(t / 3); }});
+  plan.analog.push_back({"I", "A", "A", [](double t) { return 5 * std::cos(t / 3); }});
+  plan.digital.push_back({"Trip", [](double t) { return t > 10; }, 0});
+  plan.digital.push_back({"Idle", [](double) { return false; }, 0});
   const std::string path = dir.File(name);
-  EXPECT_EQ(gen::WriteRecord(spec, path), "");
+  EXPECT_EQ(gen::WriteRecord(plan, path), "");
   return path;
 }
 

@@ -30,20 +30,20 @@ const std::string kDash = "  - ";  // " - " with the box's leading space
 class MarkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gen::RecordSpec spec;
-    spec.type = gen::DataType::Float32;
-    spec.firstSampleMs = -100;
-    spec.segments = {{1000, 501}};
-    spec.analog.push_back({"U", "A", "kV", [](double t) {
+    gen::RecordSpec plan;
+    plan.type = gen::DataType::Float32;
+    plan.firstSampleMs = -100;
+    plan.segments = {{1000, 501}};
+    plan.analog.push_back({"U", "A", "kV", [](double t) {
                              return (t < 100 ? 100 : 200) * std::sin(2 * kPi * t / 20);
                            }});
-    spec.analog.push_back(
+    plan.analog.push_back(
         {"I", "A", "A", [](double t) { return 10 * std::sin(2 * kPi * t / 20 - kPi / 6); }});
-    spec.analog.push_back(
+    plan.analog.push_back(
         {"H", "A", "A", [](double t) { return 30 * std::sin(3 * 2 * kPi * t / 20); }});
-    spec.digital.push_back({"Trip", [](double t) { return t > 10; }, 0});
+    plan.digital.push_back({"Trip", [](double t) { return t > 10; }, 0});
     const std::string path = dir_.File("m.cfg");
-    ASSERT_EQ(gen::WriteRecord(spec, path), "");
+    ASSERT_EQ(gen::WriteRecord(plan, path), "");
     w_ = std::make_unique<TMDIChild>();
     w_->SetCurveAreaSize(600, 600);
     ASSERT_EQ(w_->CfgMegnyit(path), "");

@@ -8,7 +8,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-void AddPhaseToGroundFault(RecordSpec& spec, const FaultParams& p) {
+void AddPhaseToGroundFault(RecordSpec& plan, const FaultParams& p) {
   const double w = 2 * kPi * p.frequency / 1000.0;  // rad per ms
   const double shift[3] = {0, -2 * kPi / 3, 2 * kPi / 3};
   const char* names[3] = {"A", "B", "C"};
@@ -29,7 +29,7 @@ void AddPhaseToGroundFault(RecordSpec& spec, const FaultParams& p) {
       if (k != 0 && inFault(t)) amp *= 1.08;  // healthy phases swell slightly
       return amp * std::sin(w * t + ph) / 1000.0;
     };
-    spec.analog.push_back(u);
+    plan.analog.push_back(u);
   }
   auto current = [=](int k, double t) {
     const double ph = shift[k] - 0.5;  // load current lags by about 29 degrees
@@ -52,7 +52,7 @@ void AddPhaseToGroundFault(RecordSpec& spec, const FaultParams& p) {
     c.primary = 1200.0;
     c.secondary = 1.0;
     c.signal = [=](double t) { return current(k, t); };
-    spec.analog.push_back(c);
+    plan.analog.push_back(c);
   }
   AnalogChannel n;
   n.name = "IN";
@@ -61,42 +61,42 @@ void AddPhaseToGroundFault(RecordSpec& spec, const FaultParams& p) {
   n.primary = 1200.0;
   n.secondary = 1.0;
   n.signal = [=](double t) { return current(0, t) + current(1, t) + current(2, t); };
-  spec.analog.push_back(n);
+  plan.analog.push_back(n);
 
   const double pickup = p.faultStartMs + 4.0;
   const double trip = p.faultStartMs + 22.0;
   const double reset = p.breakerOpenMs + 25.0;
-  spec.digital.push_back({"Pickup", [=](double t) { return t >= pickup && t < reset; }, 0});
-  spec.digital.push_back({"Pickup L1", [=](double t) { return t >= pickup && t < reset; }, 0});
-  spec.digital.push_back(
+  plan.digital.push_back({"Pickup", [=](double t) { return t >= pickup && t < reset; }, 0});
+  plan.digital.push_back({"Pickup L1", [=](double t) { return t >= pickup && t < reset; }, 0});
+  plan.digital.push_back(
       {"Ground fault", [=](double t) { return t >= pickup + 2 && t < reset; }, 0});
-  spec.digital.push_back({"Zone 1", [=](double t) { return t >= pickup + 8 && t < reset; }, 0});
-  spec.digital.push_back({"Trip", [=](double t) { return t >= trip && t < reset + 20; }, 0});
-  spec.digital.push_back({"CB open", [=](double t) { return t >= p.breakerOpenMs + 3; }, 0});
-  spec.digital.push_back({"CB closed", [=](double t) { return t < p.breakerOpenMs - 2; }, 1});
-  spec.digital.push_back({"AR blocked", [=](double t) { return t >= reset + 150; }, 0});
+  plan.digital.push_back({"Zone 1", [=](double t) { return t >= pickup + 8 && t < reset; }, 0});
+  plan.digital.push_back({"Trip", [=](double t) { return t >= trip && t < reset + 20; }, 0});
+  plan.digital.push_back({"CB open", [=](double t) { return t >= p.breakerOpenMs + 3; }, 0});
+  plan.digital.push_back({"CB closed", [=](double t) { return t < p.breakerOpenMs - 2; }, 1});
+  plan.digital.push_back({"AR blocked", [=](double t) { return t >= reset + 150; }, 0});
 }
 
 RecordSpec DemoRecordSpec() {
-  RecordSpec spec;
-  spec.station = "Riverside 110kV";
-  spec.device = "Line Bay 5 Recorder";
-  spec.revision = 1999;
-  spec.type = DataType::Ascii;
-  spec.firstSampleMs = -100.0;
-  spec.segments = {{2000.0, 1000}};  // 500 ms at 2 kHz
-  spec.year = 2026;
-  spec.month = 11;
-  spec.day = 4;
-  spec.hour = 14;
-  spec.minute = 27;
-  spec.second = 9;
-  spec.microsecond = 512000;
+  RecordSpec plan;
+  plan.station = "Riverside 110kV";
+  plan.device = "Line Bay 5 Recorder";
+  plan.revision = 1999;
+  plan.type = DataType::Ascii;
+  plan.firstSampleMs = -100.0;
+  plan.segments = {{2000.0, 1000}};  // 500 ms at 2 kHz
+  plan.year = 2026;
+  plan.month = 11;
+  plan.day = 4;
+  plan.hour = 14;
+  plan.minute = 27;
+  plan.second = 9;
+  plan.microsecond = 512000;
   FaultParams p;
   p.faultStartMs = 0.0;
   p.breakerOpenMs = 78.0;
-  AddPhaseToGroundFault(spec, p);
-  return spec;
+  AddPhaseToGroundFault(plan, p);
+  return plan;
 }
 
 }  // namespace tavlon::gen

@@ -18,7 +18,7 @@ struct FaultParams {
 };
 
 // Adds UA, UB, UC, IA, IB, IC, IN (fault on phase A) and eight binary signals.
-void AddPhaseToGroundFault(RecordSpec& spec, const FaultParams& p = FaultParams());
+void AddPhaseToGroundFault(RecordSpec& plan, const FaultParams& p = FaultParams());
 
 // The demo record: 2 kHz, 100 ms before and 400 ms after the trigger, ASCII, revision 1999.
 RecordSpec DemoRecordSpec();

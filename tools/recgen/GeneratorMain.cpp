@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
                     : t == "BINARY32" ? DataType::Binary32
                     : t == "FLOAT32"  ? DataType::Float32
                                       : DataType::Ascii;
-    RecordSpec spec = SimpleSpec(type, std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
+    RecordSpec plan = SimpleSpec(type, std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
                                  std::atof(argv[7]));
-    std::string err = WriteRecord(spec, argv[2]);
+    std::string err = WriteRecord(plan, argv[2]);
     if (!err.empty()) std::cerr << err << '\n';
     return err.empty() ? 0 : 1;
   }

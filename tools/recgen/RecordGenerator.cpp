@@ -26,10 +26,10 @@ const char* DataTypeName(DataType t) {
   return "ASCII";
 }
 
-std::vector<double> SampleTimes(const RecordSpec& spec) {
+std::vector<double> SampleTimes(const RecordSpec& plan) {
   std::vector<double> times;
-  double t = spec.firstSampleMs;
-  for (const RateSegment& seg : spec.segments) {
+  double t = plan.firstSampleMs;
+  for (const RateSegment& seg : plan.segments) {
     for (int64_t i = 0; i < seg.samples; ++i) {
       // The first sample of a later segment is one new-rate interval after the last one.
       if (!times.empty()) t += 1000.0 / seg.rateHz;
@@ -70,22 +70,22 @@ void PutLe(std::string& out, uint32_t v, int bytes) {
 
 }  // namespace
 
-std::string WriteRecord(const RecordSpec& spec, const std::string& cfgPath) {
-  const std::vector<double> times = SampleTimes(spec);
+std::string WriteRecord(const RecordSpec& plan, const std::string& cfgPath) {
+  const std::vector<double> times = SampleTimes(plan);
   const size_t n = times.size();
-  const size_t nA = spec.analog.size(), nD = spec.digital.size();
+  const size_t nA = plan.analog.size(), nD = plan.digital.size();
 
   // Values in engineering units, and one scale per channel so that integers fit.
   std::vector<std::vector<double>> values(nA, std::vector<double>(n));
   std::vector<double> scale(nA, 1.0);
-  const double limit = spec.type == DataType::Binary32 ? 2.0e9 : 32000.0;
+  const double limit = plan.type == DataType::Binary32 ? 2.0e9 : 32000.0;
   for (size_t j = 0; j < nA; ++j) {
     double maxAbs = 0;
     for (size_t i = 0; i < n; ++i) {
-      values[j][i] = spec.analog[j].signal(times[i]);
+      values[j][i] = plan.analog[j].signal(times[i]);
       maxAbs = std::max(maxAbs, std::fabs(values[j][i]));
     }
-    if (spec.type != DataType::Float32 && maxAbs > 0) {
+    if (plan.type != DataType::Float32 && maxAbs > 0) {
       // Three significant digits, rounded up, as recorders write their factors.
       const double raw = maxAbs / limit;
       const double unit = std::pow(10.0, std::floor(std::log10(raw)) - 2);
@@ -94,50 +94,50 @@ std::string WriteRecord(const RecordSpec& spec, const std::string& cfgPath) {
   }
 
   std::string cfg;
-  cfg += spec.station + "," + spec.device;
-  if (spec.revision != 1991) cfg += "," + std::to_string(spec.revision);
+  cfg += plan.station + "," + plan.device;
+  if (plan.revision != 1991) cfg += "," + std::to_string(plan.revision);
   cfg += "\r\n";
   cfg += std::to_string(nA + nD) + "," + std::to_string(nA) + "A," + std::to_string(nD) + "D\r\n";
   for (size_t j = 0; j < nA; ++j) {
-    const AnalogChannel& a = spec.analog[j];
-    const bool isFloat = spec.type == DataType::Float32;
+    const AnalogChannel& a = plan.analog[j];
+    const bool isFloat = plan.type == DataType::Float32;
     cfg += std::to_string(j + 1) + "," + a.name + "," + a.phase + ",," + a.unit + "," +
            ShortestFloatText(scale[j]) + ",0,0," +
            (isFloat                           ? "-3.4028235E+38,3.4028235E+38"
-            : spec.type == DataType::Binary32 ? "-2147483647,2147483647"
+            : plan.type == DataType::Binary32 ? "-2147483647,2147483647"
                                               : "-32767,32767");
-    if (spec.revision != 1991)
+    if (plan.revision != 1991)
       cfg += "," + ShortestFloatText(a.primary) + "," + ShortestFloatText(a.secondary) + "," + a.ps;
     cfg += "\r\n";
   }
   for (size_t k = 0; k < nD; ++k)
-    cfg += std::to_string(k + 1) + "," + spec.digital[k].name + ",,," +
-           std::to_string(spec.digital[k].normalState) + "\r\n";
-  cfg += ShortestFloatText(spec.lineFrequency) + "\r\n";
-  if (spec.timestampsOnly) {
+    cfg += std::to_string(k + 1) + "," + plan.digital[k].name + ",,," +
+           std::to_string(plan.digital[k].normalState) + "\r\n";
+  cfg += ShortestFloatText(plan.lineFrequency) + "\r\n";
+  if (plan.timestampsOnly) {
     cfg += "0\r\n0," + std::to_string(n) + "\r\n";
   } else {
-    cfg += std::to_string(spec.segments.size()) + "\r\n";
+    cfg += std::to_string(plan.segments.size()) + "\r\n";
     int64_t end = 0;
-    for (const RateSegment& seg : spec.segments) {
+    for (const RateSegment& seg : plan.segments) {
       end += seg.samples;
       cfg += ShortestFloatText(seg.rateHz) + "," + std::to_string(end) + "\r\n";
     }
   }
-  cfg += DateTimeText(spec, spec.firstSampleMs) + "\r\n";
-  cfg += DateTimeText(spec, 0) + "\r\n";
-  cfg += std::string(DataTypeName(spec.type)) + "\r\n";
-  if (spec.revision != 1991) cfg += ShortestFloatText(spec.timeMult) + "\r\n";
-  if (spec.revision == 2013) cfg += "+0h00,+0h00\r\n0,0\r\n";
+  cfg += DateTimeText(plan, plan.firstSampleMs) + "\r\n";
+  cfg += DateTimeText(plan, 0) + "\r\n";
+  cfg += std::string(DataTypeName(plan.type)) + "\r\n";
+  if (plan.revision != 1991) cfg += ShortestFloatText(plan.timeMult) + "\r\n";
+  if (plan.revision == 2013) cfg += "+0h00,+0h00\r\n0,0\r\n";
 
   std::string dat;
-  const bool ascii = spec.type == DataType::Ascii;
-  const size_t width = spec.type == DataType::Binary ? 2 : 4;
+  const bool ascii = plan.type == DataType::Ascii;
+  const size_t width = plan.type == DataType::Binary ? 2 : 4;
   const size_t words = (nD + 15) / 16;
   dat.reserve(ascii ? n * (16 + nA * 8 + nD * 2) : n * (8 + nA * width + words * 2));
   std::vector<uint16_t> bits(words);
   for (size_t i = 0; i < n; ++i) {
-    const int64_t stamp = std::llround((times[i] - spec.firstSampleMs) * 1000.0 / spec.timeMult);
+    const int64_t stamp = std::llround((times[i] - plan.firstSampleMs) * 1000.0 / plan.timeMult);
     if (ascii) {
       AppendInt(dat, static_cast<int64_t>(i + 1));
       dat += ',';
@@ -148,7 +148,7 @@ std::string WriteRecord(const RecordSpec& spec, const std::string& cfgPath) {
       }
       for (size_t k = 0; k < nD; ++k) {
         dat += ',';
-        dat += spec.digital[k].state(times[i]) ? '1' : '0';
+        dat += plan.digital[k].state(times[i]) ? '1' : '0';
       }
       dat += "\r\n";
       continue;
@@ -156,7 +156,7 @@ std::string WriteRecord(const RecordSpec& spec, const std::string& cfgPath) {
     PutLe(dat, static_cast<uint32_t>(i + 1), 4);
     PutLe(dat, static_cast<uint32_t>(stamp), 4);
     for (size_t j = 0; j < nA; ++j) {
-      if (spec.type == DataType::Float32) {
+      if (plan.type == DataType::Float32) {
         float f = static_cast<float>(values[j][i]);
         uint32_t u;
         std::memcpy(&u, &f, 4);
@@ -168,7 +168,7 @@ std::string WriteRecord(const RecordSpec& spec, const std::string& cfgPath) {
     }
     std::fill(bits.begin(), bits.end(), 0);
     for (size_t k = 0; k < nD; ++k)
-      if (spec.digital[k].state(times[i])) bits[k / 16] |= static_cast<uint16_t>(1u << (k % 16));
+      if (plan.digital[k].state(times[i])) bits[k / 16] |= static_cast<uint16_t>(1u << (k % 16));
     for (uint16_t w : bits) PutLe(dat, w, 2);
   }
 
@@ -180,10 +180,10 @@ std::string WriteRecord(const RecordSpec& spec, const std::string& cfgPath) {
 }
 
 RecordSpec SimpleSpec(DataType type, int analog, int digital, double rateHz, double seconds) {
-  RecordSpec spec;
-  spec.type = type;
-  spec.segments = {{rateHz, static_cast<int64_t>(std::llround(seconds * rateHz))}};
-  spec.firstSampleMs = -100.0;
+  RecordSpec plan;
+  plan.type = type;
+  plan.segments = {{rateHz, static_cast<int64_t>(std::llround(seconds * rateHz))}};
+  plan.firstSampleMs = -100.0;
   constexpr double kPi = 3.14159265358979323846;
   for (int j = 0; j < analog; ++j) {
     AnalogChannel a;
@@ -194,15 +194,15 @@ RecordSpec SimpleSpec(DataType type, int analog, int digital, double rateHz, dou
     a.signal = [amp, phase, kPi](double t) {
       return amp * std::sin(2 * kPi * 50 * t / 1000 + phase);
     };
-    spec.analog.push_back(a);
+    plan.analog.push_back(a);
   }
   for (int k = 0; k < digital; ++k) {
     const double period = 10.0 * (k + 1);
-    spec.digital.push_back(
+    plan.digital.push_back(
         {"D" + std::to_string(k + 1),
          [period](double t) { return std::fmod(std::fabs(t), 2 * period) < period; }, 0});
   }
-  return spec;
+  return plan;
 }
 
 }  // namespace tavlon::gen

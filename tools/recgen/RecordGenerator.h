@@ -52,11 +52,11 @@ struct RecordSpec {
 };
 
 // Times of every sample relative to the trigger (ms), as the segments give them.
-std::vector<double> SampleTimes(const RecordSpec& spec);
+std::vector<double> SampleTimes(const RecordSpec& plan);
 
 // Writes cfgPath and the .dat beside it (lower-case extension when cfgPath's is). Returns
 // an empty string or an error message.
-std::string WriteRecord(const RecordSpec& spec, const std::string& cfgPath);
+std::string WriteRecord(const RecordSpec& plan, const std::string& cfgPath);
 
 // A record of n analog and m digital channels of plain test signals at one rate.
 RecordSpec SimpleSpec(DataType type, int analog, int digital, double rateHz, double seconds);
