@@ -39,6 +39,7 @@ struct TRecordWindowSettings {
   bool FileNameInCaption = false;
   bool HideNotChanged = false;
   bool VisibleGrid = true;
+  // The channels' default colours; their default height is always DefAnalogHigh.
   TChannelDefaults ChannelDefaults;
 };
 
