@@ -1,11 +1,15 @@
 // Cost of repainting a record window's curve area: a 1600 x 1000 px view of a 32-channel record
 // (16 analog 50 Hz channels, 16 digital ones) at 10 kHz, 60 s long and cut to 1 s, at 0.1, 1
-// and 100 px/ms, at the record's start and in its middle. The strips (100 px analog, 15 px
-// digital) are stacked from the top until 1000 px, in the record's order (analog channels
-// first) or interleaved, and the time axis lies over the bottom. The canvas only counts what it
-// receives, so the figures are the drawing code's own cost.
+// and 100 px/ms, at the record's start and in its middle. The analog channels are held as a
+// BINARY record holds them (16-bit samples with a scale, one shared rate segment), with or
+// without scattered samples that are not valid (about one in a thousand, and a run of 5 ms every
+// second). The strips (100 px analog, 15 px digital) are stacked from the top until 1000 px, in
+// the record's order (analog channels first) or interleaved, and the time axis lies over the
+// bottom. The canvas only counts what it receives, so the figures are the drawing code's own
+// cost.
 //
-// Goals: every repaint under 10 ms; the 60 s record within 2x of the 1 s one at every zoom.
+// Goals: every repaint under 10 ms (16 ms with gaps); the cost of a drawn pixel column the same
+// for a 60 s and a 1 s record, with gaps too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,7 +19,6 @@
 #include <vector>
 
 #include "curves/ZirCurve.h"
-#include "recordwindow/CurveSummaries.h"
 #include "recordwindow/XTengely.h"
 #include "recordwindow/ZirGraph.h"
 
@@ -57,21 +60,29 @@ struct TRecord {
   std::vector<std::unique_ptr<TZirCurve>> Analog, Digital;
 };
 
-std::unique_ptr<TRecord> MakeRecord(int seconds) {
+std::unique_ptr<TRecord> MakeRecord(int seconds, bool gaps) {
   auto r = std::make_unique<TRecord>();
   r->MaxRelIdo = seconds * 1000;
   const size_t n = static_cast<size_t>(seconds) * 1000 * static_cast<size_t>(kPerMs);
-  std::vector<double> times(n), values(n);
-  for (size_t k = 0; k < n; ++k) times[k] = static_cast<double>(k) / kPerMs;
+  auto times = std::make_shared<TTimeBase>(
+      std::vector<TTimeBase::TSegment>{{0, static_cast<int64_t>(n) - 1, 0, 0.0, kPerMs * 1000}}, n);
+  uint32_t seed = 1;
   for (int ch = 0; ch < 16; ++ch) {
     const double amplitude = 100 + 10 * ch, phase = ch * 2 * std::numbers::pi / 3;
+    const double scale = amplitude * 1.2 / 32767;
+    TRawSamples raw;
+    raw.Allocate(TRawSamples::TKind::Int16, n);
+    int16_t* v = raw.Data16();
     for (size_t k = 0; k < n; ++k) {
-      const double w = 2 * std::numbers::pi * times[k] / 20;
-      values[k] = amplitude * std::sin(w + phase) + 0.1 * amplitude * std::sin(3 * w);
+      const double w = 2 * std::numbers::pi * (static_cast<double>(k) / kPerMs) / 20;
+      const double value = amplitude * std::sin(w + phase) + 0.1 * amplitude * std::sin(3 * w);
+      v[k] = static_cast<int16_t>(std::lround(value / scale));
+      seed = seed * 1664525u + 1013904223u;
+      if (gaps && ((seed >> 8) % 1000 == 0 || k % 10000 < 50)) raw.SetNotValid(k);
     }
     auto c = std::make_unique<TZirCurve>();
     c->SetJelTip(JelTip_valos);
-    c->SetSamples(values, times);
+    c->SetColumn(std::make_shared<TSampleColumn>(std::move(raw)), scale, 0.0, times);
     c->SetMinMaxValue(1.1 * amplitude);
     c->SetJelMagassag(100);
     c->SetPen(TCurvePen{0x0000FF * (ch % 2) + 0x00AA00, 1});
@@ -97,9 +108,12 @@ std::unique_ptr<TRecord> MakeRecord(int seconds) {
   return r;
 }
 
-const TRecord& Record(int seconds) {
-  static const auto oneSecond = MakeRecord(1);
-  static const auto sixtySeconds = MakeRecord(60);
+const TRecord& Record(int seconds, bool gaps) {
+  static const auto oneSecond = MakeRecord(1, false);
+  static const auto sixtySeconds = MakeRecord(60, false);
+  static const auto oneSecondGaps = MakeRecord(1, true);
+  static const auto sixtySecondsGaps = MakeRecord(60, true);
+  if (gaps) return seconds == 1 ? *oneSecondGaps : *sixtySecondsGaps;
   return seconds == 1 ? *oneSecond : *sixtySeconds;
 }
 
@@ -129,7 +143,7 @@ TView Layout(const TRecord& r, bool interleaved) {
 }
 
 void Repaint(TCanvas& canvas, const TView& view, const TRecord& r, double xres, double minIdo,
-             TCurveSummaries* summaries) {
+             bool envelopes) {
   for (size_t i = 0; i < view.Graphs.size(); ++i) {
     TGraphPaintParams p;
     p.L = 0;
@@ -138,7 +152,7 @@ void Repaint(TCanvas& canvas, const TView& view, const TRecord& r, double xres, 
     p.B = p.T + view.Graphs[i]->Height;
     p.XRes = xres;
     p.MinIdo = minIdo;
-    p.Summaries = summaries;
+    p.UseEnvelopes = envelopes;
     view.Graphs[i]->DrawGraph(canvas, p);
   }
   TXTengelyParams a;
@@ -154,9 +168,9 @@ void Repaint(TCanvas& canvas, const TView& view, const TRecord& r, double xres, 
   XTengelyDraw(canvas, a);
 }
 
-// Arguments: record seconds, zoom index, view (0 start, 1 middle), strips interleaved.
-void RunRepaint(benchmark::State& state, bool useSummaries) {
-  const TRecord& r = Record(static_cast<int>(state.range(0)));
+// Arguments: record seconds, zoom index, view (0 start, 1 middle), strips interleaved, gaps.
+void RunRepaint(benchmark::State& state, bool envelopes) {
+  const TRecord& r = Record(static_cast<int>(state.range(0)), state.range(4) != 0);
   const double xres = kZoom[state.range(1)];
   const TView view = Layout(r, state.range(3) != 0);
   // The view's left edge as the window would place it: at the start, or centred on the
@@ -167,14 +181,10 @@ void RunRepaint(benchmark::State& state, bool useSummaries) {
                           : std::clamp<int64_t>(width / 2 - kViewWidth / 2, 0,
                                                 std::max<int64_t>(0, width - kViewWidth));
   const double minIdo = r.MinRelIdo + static_cast<double>(pos) / xres;
-  TCurveSummaries summaries;
-  TCurveSummaries* s = useSummaries ? &summaries : nullptr;
-  TNullCanvas warm;
-  Repaint(warm, view, r, xres, minIdo, s);  // builds the summaries
   long primitives = 0;
   for (auto _ : state) {
     TNullCanvas canvas;
-    Repaint(canvas, view, r, xres, minIdo, s);
+    Repaint(canvas, view, r, xres, minIdo, envelopes);
     primitives = canvas.Primitives;
     benchmark::DoNotOptimize(primitives);
   }
@@ -186,30 +196,40 @@ void BM_Repaint(benchmark::State& state) {
   RunRepaint(state, true);
 }
 BENCHMARK(BM_Repaint)
-    ->ArgNames({"s", "zoom", "mid", "mixed"})
-    ->ArgsProduct({{1, 60}, {0, 3, 9}, {0, 1}, {0, 1}})
+    ->ArgNames({"s", "zoom", "mid", "mixed", "gaps"})
+    ->ArgsProduct({{1, 60}, {0, 3, 9}, {0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// The same without summaries: every sample in view is joined (for comparison).
+// The same without envelopes: every sample in view is joined (for comparison).
 void BM_RepaintPlain(benchmark::State& state) {
   RunRepaint(state, false);
 }
 BENCHMARK(BM_RepaintPlain)
-    ->ArgNames({"s", "zoom", "mid", "mixed"})
-    ->ArgsProduct({{1, 60}, {0, 3}, {0, 1}, {0}})
+    ->ArgNames({"s", "zoom", "mid", "mixed", "gaps"})
+    ->ArgsProduct({{1, 60}, {0, 3}, {0, 1}, {0}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// Building the summaries of the 16 analog curves of the 60 s record (once per curve, on the
-// first repaint after a load or a change).
-void BM_BuildSummaries(benchmark::State& state) {
-  const TRecord& r = Record(60);
-  for (auto _ : state) {
-    TCurveSummaries summaries;
-    for (const auto& c : r.Analog) benchmark::DoNotOptimize(&summaries.Get(*c));
-    state.counters["bytes"] = static_cast<double>(summaries.MemoryBytes());
+// Building the envelopes of the 16 analog columns of the 60 s record (done once, when a record
+// is read).
+void BM_BuildEnvelopes(benchmark::State& state) {
+  const TRecord& r = Record(60, state.range(0) != 0);
+  std::vector<std::unique_ptr<TSampleColumn>> columns;
+  for (const auto& c : r.Analog) {
+    TRawSamples raw;
+    raw.Allocate(TRawSamples::TKind::Int16, static_cast<size_t>(c->PointCount()));
+    for (int k = 0; k < c->PointCount(); ++k) raw.Data16()[k] = static_cast<int16_t>(k & 0x3FFF);
+    columns.push_back(std::make_unique<TSampleColumn>(std::move(raw)));
   }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (const auto& c : columns) c->Finish();
+    bytes = 0;
+    for (const auto& c : columns) bytes += c->MemoryBytes();
+  }
+  state.counters["bytes_per_sample"] =
+      static_cast<double>(bytes) / (16.0 * r.Analog.front()->PointCount());
 }
-BENCHMARK(BM_BuildSummaries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildEnvelopes)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

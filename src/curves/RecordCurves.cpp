@@ -1,6 +1,7 @@
 #include "curves/RecordCurves.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace tavlon {
@@ -19,42 +20,30 @@ TJel2Obj GetJel2ObjFromList(const TCfgAdat2& rec, int32_t csat, int32_t sampleIn
 }
 
 void CsatornakBeolvas(const TCfgAdat2& rec, TZirCurves& curves) {
-  // The sample times are the same for every channel: computed once.
-  const std::vector<double> times = rec.RelIdok();
-  const size_t n = times.size();
-  std::vector<double> values;
+  // Every analog curve shows its channel's column at the record's times; nothing is copied.
+  const std::shared_ptr<TTimeBase> times = rec.TimeBase();
   curves.BeginUpdate();
   for (int32_t csat = 0; csat < rec.CsatDb(); ++csat) {
     TZirCurve& curve = curves.Add();
     if (const TAnalog2* a = rec.Analog2(csat)) {
-      std::vector<double> values(n);
-      std::vector<uint8_t> notValid(n);
-      double maxAbs = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const bool nv = a->NotValid(i);
-        notValid[i] = nv ? 1 : 0;
-        values[i] = nv ? 0.0 : a->Ertek(i) * a->FSzorzo + a->FTag;
-        if (!nv) maxAbs = std::max(maxAbs, std::fabs(values[i]));
-      }
-      curve.TakeSamples(std::move(values), std::vector<double>(times), std::move(notValid));
-      curve.SetMinMaxValue(maxAbs);
+      curve.SetColumn(a->Column(), a->FSzorzo, a->FTag, times);
+      curve.SetMinMaxValue(a->MaxAbsScaled());
       continue;
     }
     // A digital channel keeps the first and the last sample and every change between.
     const TDigit2* d = rec.Digit2(csat);
-    std::vector<double> keptTimes;
-    values.clear();
-    if (d && n > 0) {
-      int last = d->Byte(0);
-      values.push_back(last);
-      keptTimes.push_back(times[0]);
-      for (size_t i = 1; i < n; ++i) {
-        const int v = d->Byte(i);
-        if (v != last || i + 1 == n) {
-          values.push_back(v);
-          keptTimes.push_back(times[i]);
-          last = v;
-        }
+    std::vector<double> keptTimes, values;
+    const size_t n = d ? d->Count() : 0;
+    if (n > 0) {
+      const auto& ix = d->ValtozasIx();
+      const auto& bytes = d->ValtozasErtek();
+      for (size_t k = 0; k < ix.size(); ++k) {
+        values.push_back(bytes[k]);
+        keptTimes.push_back(times->Time(ix[k]));
+      }
+      if (ix.back() != n - 1) {
+        values.push_back(bytes.back());
+        keptTimes.push_back(times->Time(n - 1));
       }
     }
     curve.SetSamples(values, keptTimes);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -53,7 +54,21 @@ int RoundToInt(double v) {
 
 }  // namespace
 
-TZirCurve::TZirCurve() = default;
+namespace {
+
+std::shared_ptr<TSampleColumn> EmptyColumn() {
+  TRawSamples raw;
+  raw.Allocate(TRawSamples::TKind::Double, 0);
+  return std::make_shared<TSampleColumn>(std::move(raw));
+}
+
+std::shared_ptr<TTimeBase> EmptyTimes() {
+  return std::make_shared<TTimeBase>(TRawVector<double>());
+}
+
+}  // namespace
+
+TZirCurve::TZirCurve() : FColumn(EmptyColumn()), FIdok(EmptyTimes()) {}
 TZirCurve::~TZirCurve() = default;
 
 void TZirCurve::EndUpdate() {
@@ -99,9 +114,12 @@ void TZirCurve::Assign(const TZirCurve& source) {
 void TZirCurve::AssignValues(const TZirCurve* source) {
   if (source == nullptr || source == this) return;
   TUpdateBatch batch(*this);
-  FValues = source->FValues;
-  FTimes = source->FTimes;
-  FNotValid = source->FNotValid;
+  FColumn = source->FColumn;
+  FIdok = source->FIdok;
+  FSkalaA = source->FSkalaA;
+  FSkalaB = source->FSkalaB;
+  FSkalazott = source->FSkalazott;
+  FNotValidErtek = source->FNotValidErtek;
   FSamplesRevision = NextSamplesRevision();
 }
 
@@ -112,61 +130,71 @@ void TZirCurve::SetSamples(std::span<const double> values, std::span<const doubl
   if (times.size() > static_cast<size_t>(INT_MAX))
     throw std::length_error("TZirCurve::SetSamples: too many samples");
   TUpdateBatch batch(*this);
-  // Fresh vectors, so that the capacity is exactly the sample count.
-  std::vector<double> newValues(values.begin(), values.end());
-  std::vector<double> newTimes(times.begin(), times.end());
-  std::vector<uint8_t> newNotValid(times.size(), 0);
-  for (size_t i = 0; i < notValid.size(); ++i) {
-    if (notValid[i] != 0) {
-      newNotValid[i] = 1;
-      newValues[i] = 0;
-    }
-  }
-  FValues.swap(newValues);
-  FTimes.swap(newTimes);
-  FNotValid.swap(newNotValid);
+  TRawSamples raw;
+  raw.Allocate(TRawSamples::TKind::Double, values.size());
+  double* v = raw.DataF64();
+  for (size_t i = 0; i < values.size(); ++i)
+    v[i] = i < notValid.size() && notValid[i] != 0 ? TRawSamples::MissingDouble() : values[i];
+  FColumn = std::make_shared<TSampleColumn>(std::move(raw));
+  FIdok = std::make_shared<TTimeBase>(TRawVector<double>(times.begin(), times.end()));
+  FSkalaA = 1;
+  FSkalaB = 0;
+  FSkalazott = false;
+  FNotValidErtek = 0;
   FSamplesRevision = NextSamplesRevision();
 }
 
-void TZirCurve::TakeSamples(std::vector<double>&& values, std::vector<double>&& times,
-                            std::vector<uint8_t>&& notValid) {
-  if (values.size() != times.size() || notValid.size() != times.size())
-    throw std::invalid_argument("TZirCurve::TakeSamples: arrays of different lengths");
-  if (times.size() > static_cast<size_t>(INT_MAX))
-    throw std::length_error("TZirCurve::TakeSamples: too many samples");
+void TZirCurve::SetColumn(std::shared_ptr<TSampleColumn> column, double a, double b,
+                          std::shared_ptr<TTimeBase> times) {
+  if (!column || !times || column->Count() != times->Count())
+    throw std::invalid_argument("TZirCurve::SetColumn: samples and times do not match");
+  if (times->Count() > static_cast<size_t>(INT_MAX))
+    throw std::length_error("TZirCurve::SetColumn: too many samples");
   TUpdateBatch batch(*this);
-  for (size_t i = 0; i < notValid.size(); ++i) {
-    if (notValid[i] != 0) {
-      notValid[i] = 1;
-      values[i] = 0;
-    }
-  }
-  FValues = std::move(values);
-  FTimes = std::move(times);
-  FNotValid = std::move(notValid);
+  FColumn = std::move(column);
+  FIdok = std::move(times);
+  FSkalaA = a;
+  FSkalaB = b;
+  FSkalazott = !(a == 1 && b == 0);
+  FNotValidErtek = 0;
   FSamplesRevision = NextSamplesRevision();
-}
-
-void TZirCurve::ReserveSamples(int count) {
-  if (count <= 0) return;
-  const auto n = static_cast<size_t>(count);
-  FValues.reserve(n);
-  FTimes.reserve(n);
-  FNotValid.reserve(n);
 }
 
 size_t TZirCurve::SampleMemoryBytes() const {
-  return FValues.capacity() * sizeof(double) + FTimes.capacity() * sizeof(double) +
-         FNotValid.capacity() * sizeof(uint8_t);
+  return FColumn->MemoryBytes() + FIdok->MemoryBytes();
+}
+
+TRawSamples& TZirCurve::OwnValues() {
+  if (FColumn.use_count() != 1 || FColumn->Kind() != TRawSamples::TKind::Double || FSkalazott) {
+    const size_t n = FColumn->Count();
+    TRawSamples raw;
+    raw.Allocate(TRawSamples::TKind::Double, n);
+    double* v = raw.DataF64();
+    for (size_t i = 0; i < n; ++i) {
+      const int k = static_cast<int>(i);
+      v[i] = NotValid(k) ? TRawSamples::MissingDouble() : Y(k);
+    }
+    FColumn = std::make_shared<TSampleColumn>(std::move(raw));
+    FSkalaA = 1;
+    FSkalaB = 0;
+    FSkalazott = false;
+  }
+  FSamplesRevision = NextSamplesRevision();
+  return FColumn->Samples();
+}
+
+TRawVector<double>& TZirCurve::OwnTimes() {
+  if (FIdok.use_count() != 1 || !FIdok->IsExplicit())
+    FIdok = std::make_shared<TTimeBase>(FIdok->AllTimes());
+  FSamplesRevision = NextSamplesRevision();
+  return FIdok->MutableTimes();
 }
 
 void TZirCurve::AppendSample(double value, double time, bool notValid) {
-  if (FTimes.size() >= static_cast<size_t>(INT_MAX))
+  if (FIdok->Count() >= static_cast<size_t>(INT_MAX))
     throw std::length_error("TZirCurve: too many samples");
-  FValues.push_back(value);
-  FTimes.push_back(time);
-  FNotValid.push_back(notValid ? 1 : 0);
-  FSamplesRevision = NextSamplesRevision();
+  OwnValues().Append(notValid, value);
+  OwnTimes().push_back(time);
 }
 
 void TZirCurve::AddJel2Obj(const TJel2Obj& jel2Obj) {
@@ -186,102 +214,132 @@ void TZirCurve::CheckIndex(int Index) const {
 
 double TZirCurve::GetYValue(int Index) const {
   CheckIndex(Index);
-  return FValues[static_cast<size_t>(Index)];
+  return Y(Index);
 }
 
 void TZirCurve::SetYValue(int Index, double Value) {
   CheckIndex(Index);
-  FValues[static_cast<size_t>(Index)] = Value;
-  FSamplesRevision = NextSamplesRevision();
+  // A sample that is not valid stays so, with the value every such sample has.
+  if (NotValid(Index)) return;
+  OwnValues().DataF64()[static_cast<size_t>(Index)] =
+      TRawSamples::IsMissingDouble(Value) ? std::numeric_limits<double>::quiet_NaN() : Value;
 }
 
 TJel2Obj TZirCurve::GetJel2Obj(int Index) const {
   CheckIndex(Index);
-  const auto i = static_cast<size_t>(Index);
   TJel2Obj o;
-  o.JelErt = FValues[i];
-  o.JelRelIdo = FTimes[i];
-  o.JelNotValid = FNotValid[i] != 0;
+  o.JelErt = Y(Index);
+  o.JelRelIdo = X(Index);
+  o.JelNotValid = NotValid(Index);
   return o;
 }
 
 void TZirCurve::SetJel2Obj(int Index, const TJel2Obj& Value) {
   CheckIndex(Index);
   const auto i = static_cast<size_t>(Index);
-  FValues[i] = Value.JelErt;
-  FTimes[i] = Value.JelRelIdo;
-  FNotValid[i] = Value.JelNotValid ? 1 : 0;
-  FSamplesRevision = NextSamplesRevision();
+  OwnValues().DataF64()[i] = Value.JelNotValid ? TRawSamples::MissingDouble()
+                             : TRawSamples::IsMissingDouble(Value.JelErt)
+                                 ? std::numeric_limits<double>::quiet_NaN()
+                                 : Value.JelErt;
+  OwnTimes()[i] = Value.JelRelIdo;
 }
 
 double TZirCurve::GetXValue(int Index) const {
   if (Index < 0 || Index >= PointCount()) return Index;
-  return FTimes[static_cast<size_t>(Index)];
+  return X(Index);
 }
 
 void TZirCurve::SetXValue(int Index, double Value) {
   if (Index < 0 || Index >= PointCount()) return;
-  FTimes[static_cast<size_t>(Index)] = Value;
-  FSamplesRevision = NextSamplesRevision();
+  OwnTimes()[static_cast<size_t>(Index)] = Value;
   Changed();
 }
 
 std::string TZirCurve::GetValueAsString(int Index) const {
   if (Index < 0 || Index >= PointCount()) return " ";
-  return ErtekSzoveg(FValues[static_cast<size_t>(Index)]);
+  return ErtekSzoveg(Y(Index));
 }
 
 void TZirCurve::Sorrendez() {
+  // Rate segments rise by themselves.
+  if (!FIdok->IsExplicit()) return;
   // A time that is not a number sorts last, so that the ordering stays strict and weak.
   auto before = [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
-  if (std::is_sorted(FTimes.begin(), FTimes.end(), before)) return;
-  const size_t n = FTimes.size();
+  const TRawVector<double>& t = FIdok->MutableTimes();
+  if (std::is_sorted(t.begin(), t.end(), before)) return;
+  const size_t n = t.size();
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(),
-                   [&](uint32_t a, uint32_t b) { return before(FTimes[a], FTimes[b]); });
-  std::vector<double> values(n), times(n);
-  std::vector<uint8_t> notValid(n);
+                   [&](uint32_t a, uint32_t b) { return before(t[a], t[b]); });
+  TRawVector<double> times(n);
+  TRawSamples raw;
+  raw.Allocate(TRawSamples::TKind::Double, n);
+  double* v = raw.DataF64();
   for (size_t i = 0; i < n; ++i) {
-    values[i] = FValues[order[i]];
-    times[i] = FTimes[order[i]];
-    notValid[i] = FNotValid[order[i]];
+    const int k = static_cast<int>(order[i]);
+    times[i] = t[order[i]];
+    v[i] = NotValid(k) ? TRawSamples::MissingDouble() : Y(k);
   }
-  FValues.swap(values);
-  FTimes.swap(times);
-  FNotValid.swap(notValid);
+  FColumn = std::make_shared<TSampleColumn>(std::move(raw));
+  FSkalaA = 1;
+  FSkalaB = 0;
+  FSkalazott = false;
+  FIdok = std::make_shared<TTimeBase>(std::move(times));
   FSamplesRevision = NextSamplesRevision();
 }
 
 bool TZirCurve::Kereses(double XValue, int& Index) const {
-  bool found = false;
-  int lo = 0;
-  int hi = PointCount() - 1;
-  while (lo <= hi) {
-    const int mid = lo + (hi - lo) / 2;
-    const double t = FTimes[static_cast<size_t>(mid)];
-    if (t < XValue) {
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-      if (t == XValue) {
-        found = true;
-        lo = mid;
-      }
-    }
-  }
-  Index = lo;
-  return found;
+  Index = FirstAtOrAfter(XValue);
+  return Index < PointCount() && X(Index) == XValue;
 }
 
 int TZirCurve::FirstAtOrAfter(double x) const {
-  return static_cast<int>(std::lower_bound(FTimes.begin(), FTimes.end(), x) - FTimes.begin());
+  return static_cast<int>(FIdok->LowerBound(x));
+}
+
+int TZirCurve::FirstNotValid(int first, int end) const {
+  return static_cast<int>(
+      FColumn->FirstNotValid(static_cast<size_t>(first), static_cast<size_t>(end)));
+}
+
+int TZirCurve::FirstValid(int first, int end) const {
+  return static_cast<int>(
+      FColumn->FirstValid(static_cast<size_t>(first), static_cast<size_t>(end)));
+}
+
+bool TZirCurve::ValidValueRange(int first, int end, double& lo, double& hi) const {
+  if (first < 0 || end <= first) return false;
+  double l, h;
+  if (!FColumn->ValidRange(static_cast<size_t>(first), static_cast<size_t>(end), l, h))
+    return false;
+  if (FSkalazott) {
+    // Scaling is monotonic: the raw extremes give the scaled ones (swapped for a negative a).
+    l = l * FSkalaA + FSkalaB;
+    h = h * FSkalaA + FSkalaB;
+    if (l > h) std::swap(l, h);
+  }
+  if (!std::isfinite(l) || !std::isfinite(h)) return false;
+  lo = l;
+  hi = h;
+  return true;
+}
+
+int TZirCurve::LastValidOutside(int first, int end,
+                                const std::function<bool(double)>& outside) const {
+  if (first < 0 || end <= first) return end;
+  const auto f = static_cast<size_t>(first), e = static_cast<size_t>(end);
+  if (!FSkalazott) return static_cast<int>(FColumn->LastValidOutside(f, e, outside));
+  // Scaling keeps an interval an interval.
+  return static_cast<int>(FColumn->LastValidOutside(
+      f, e, [&](double raw) { return outside(raw * FSkalaA + FSkalaB); }));
 }
 
 bool TZirCurve::IdopontInCurve(double Idopont) const {
-  if (FTimes.empty()) return false;
-  if (Idopont > FTimes.back()) return false;
-  return Idopont >= FTimes.front();
+  const int n = PointCount();
+  if (n == 0) return false;
+  if (Idopont > X(n - 1)) return false;
+  return Idopont >= X(0);
 }
 
 TCurveValueAt TZirCurve::ValueAtTime(double time) const {
@@ -313,14 +371,15 @@ TCurveValueAt TZirCurve::ValueAtTime(double time) const {
 
 void TZirCurve::ShiftCurve(double ShiftValue) {
   TUpdateBatch batch(*this);
-  const size_t n = FTimes.size();
+  const size_t n = static_cast<size_t>(PointCount());
   if (n == 0 || ShiftValue == 0 || !std::isfinite(ShiftValue)) return;
-  const double first = FTimes.front();
-  const double last = FTimes.back();
+  const double first = X(0);
+  const double last = X(static_cast<int>(n) - 1);
   const double span = last - first;
   if (!std::isfinite(span) || span < 0) return;
-  FSamplesRevision = NextSamplesRevision();
 
+  double* values = OwnValues().DataF64();
+  TRawVector<double>& times = OwnTimes();
   // A sample that leaves one end re-enters one sample interval beyond the other, so that the
   // re-entered samples continue the sample grid and no two samples share a time. One step of
   // the cycle is the span plus the mean sample interval.
@@ -330,9 +389,9 @@ void TZirCurve::ShiftCurve(double ShiftValue) {
   const double tolerance = interval * 1e-6;
   bool wrapped = false;
   for (size_t i = 0; i < n; ++i) {
-    double t = FTimes[i] - ShiftValue;
+    double t = times[i] - ShiftValue;
     if (t >= first - tolerance && t <= last + tolerance) {
-      FTimes[i] = t;
+      times[i] = t;
       continue;
     }
     if (period > 0) {
@@ -347,17 +406,15 @@ void TZirCurve::ShiftCurve(double ShiftValue) {
     } else {
       t = first;  // a curve of one instant keeps it
     }
-    FTimes[i] = t;
-    FValues[i] = 0;
-    FNotValid[i] = 1;
+    times[i] = t;
+    values[i] = TRawSamples::MissingDouble();
     wrapped = true;
   }
   if (!wrapped) return;
   // The shift turns the sequence on a circle, so it stays sorted but for a rotation.
-  const auto earliest = std::min_element(FTimes.begin(), FTimes.end()) - FTimes.begin();
-  std::rotate(FValues.begin(), FValues.begin() + earliest, FValues.end());
-  std::rotate(FTimes.begin(), FTimes.begin() + earliest, FTimes.end());
-  std::rotate(FNotValid.begin(), FNotValid.begin() + earliest, FNotValid.end());
+  const auto earliest = std::min_element(times.begin(), times.end()) - times.begin();
+  std::rotate(values, values + earliest, values + n);
+  std::rotate(times.begin(), times.begin() + earliest, times.end());
   Sorrendez();  // only rounding can leave anything out of order
 }
 
@@ -376,9 +433,21 @@ void TZirCurve::SetInfSzorzoAndTag(double Szorzo, double Tag) {
   }
   if (!std::isfinite(Szorzo) || !std::isfinite(Tag)) return;
   double hi = 0, lo = 0;
-  for (double v : FValues) {
-    hi = std::max(hi, v);
-    lo = std::min(lo, v);
+  const int n = PointCount();
+  double vlo, vhi;
+  if (ValidValueRange(0, n, vlo, vhi)) {
+    hi = std::max(hi, vhi);
+    lo = std::min(lo, vlo);
+    if (FirstNotValid(0, n) < n) {
+      hi = std::max(hi, FNotValidErtek);
+      lo = std::min(lo, FNotValidErtek);
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const double v = Y(i);
+      hi = std::max(hi, v);
+      lo = std::min(lo, v);
+    }
   }
   // The codes are (value − b) / a; with a negative a the largest value gives the lowest code,
   // so the bound holds for either sign only when tested with |a|.

@@ -5,13 +5,16 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "curves/Measurements.h"
 #include "records/RogzIdo.h"
+#include "records/SampleColumn.h"
 #include "records/StoredDescriptors.h"
+#include "records/TimeBase.h"
 
 namespace tavlon {
 
@@ -57,19 +60,22 @@ class TZirCurve {
   TZirCurve(const TZirCurve&) = delete;
   TZirCurve& operator=(const TZirCurve&) = delete;
 
-  // Full copy of another curve in one batch; OwnerGraph stays.
+  // Full copy of another curve in one batch; OwnerGraph stays. The samples are shared until
+  // either curve changes them.
   void Assign(const TZirCurve& source);
-  // Replaces the samples with a copy of the source's; null does nothing.
+  // Replaces the samples with the source's (shared until either curve changes them); null does
+  // nothing.
   void AssignValues(const TZirCurve* source);
-  // Replaces the samples from parallel arrays (what the loaders hold), in one batch. notValid
-  // may be empty (all valid); a not-valid sample stores 0. Throws std::invalid_argument when
-  // the lengths differ. The times are taken as given: call Sorrendez when they may be unsorted.
+  // Replaces the samples from parallel arrays, in one batch. notValid may be empty (all
+  // valid); a not-valid sample stores 0. Throws std::invalid_argument when the lengths differ.
+  // The times are taken as given: call Sorrendez when they may be unsorted.
   void SetSamples(std::span<const double> values, std::span<const double> times,
                   std::span<const uint8_t> notValid = {});
-  // The same, taking over the caller's arrays instead of copying them (loading a record).
-  void TakeSamples(std::vector<double>&& values, std::vector<double>&& times,
-                   std::vector<uint8_t>&& notValid);
-  void ReserveSamples(int count);
+  // Shows a record's channel, in one batch: the column's valid raw values scaled as
+  // raw × a + b, at the times of the time base (the column and the time base are shared, not
+  // copied). Throws std::invalid_argument when their counts differ.
+  void SetColumn(std::shared_ptr<TSampleColumn> column, double a, double b,
+                 std::shared_ptr<TTimeBase> times);
 
   // Batched change notification: Changed runs the hooks once the outermost EndUpdate is done.
   void BeginUpdate() { ++FUpdateCount; }
@@ -80,7 +86,7 @@ class TZirCurve {
   // Samples.
   void AddJel2Obj(const TJel2Obj& jel2Obj);
   void Add(double YValue, double XValue, bool ANotValid);
-  int PointCount() const { return static_cast<int>(FTimes.size()); }
+  int PointCount() const { return static_cast<int>(FIdok->Count()); }
   // Throw std::out_of_range outside 0 … PointCount−1.
   double GetYValue(int Index) const;
   void SetYValue(int Index, double Value);
@@ -96,30 +102,44 @@ class TZirCurve {
   // Unchecked access for the drawing and the measurements.
   double X(int i) const {
     assert(i >= 0 && i < PointCount());
-    return FTimes[static_cast<size_t>(i)];
+    return FIdok->Time(static_cast<size_t>(i));
   }
   double Y(int i) const {
     assert(i >= 0 && i < PointCount());
-    return FValues[static_cast<size_t>(i)];
+    double v;
+    if (!FColumn->Raw().Get(static_cast<size_t>(i), v)) return FNotValidErtek;
+    return FSkalazott ? v * FSkalaA + FSkalaB : v;
   }
   bool NotValid(int i) const {
     assert(i >= 0 && i < PointCount());
-    return FNotValid[static_cast<size_t>(i)] != 0;
+    return FColumn->NotValid(static_cast<size_t>(i));
   }
-  std::span<const double> Times() const { return FTimes; }
-  std::span<const double> Values() const { return FValues; }
-  std::span<const uint8_t> NotValidFlags() const { return FNotValid; }
+  // For drawing at a cost that follows the pixels: the first sample in first..end-1 that is
+  // not valid / valid (end when none is), and the smallest and largest value of the valid
+  // samples in first..end-1 (false when none is valid, or when one is not a finite number: the
+  // caller then looks at the samples one by one).
+  int FirstNotValid(int first, int end) const;
+  int FirstValid(int first, int end) const;
+  bool ValidValueRange(int first, int end, double& lo, double& hi) const;
+  // The last valid sample in first..end-1 whose value v gives outside(v) (end when none is);
+  // outside must be false on one interval of values and true beyond it.
+  int LastValidOutside(int first, int end, const std::function<bool(double)>& outside) const;
   // Grows on every change of the samples, also those that do not notify (SetYValue,
-  // SetJel2Obj), so that a summary built from the samples can tell that it is stale.
+  // SetJel2Obj), so that anything computed from the samples can tell that it is stale.
   uint64_t SamplesRevision() const { return FSamplesRevision; }
-  // Heap bytes held by the samples.
+  // Heap bytes of the samples this curve shows (shared ones counted in full).
   size_t SampleMemoryBytes() const;
+  // The value every not-valid sample has.
+  double NotValidErtek() const { return FNotValidErtek; }
 
   // Sorts the samples by time (stable).
   void Sorrendez();
-  // Binary search: true with Index at a sample whose time equals XValue; else false with Index
+  // Search by time: true with Index at a sample whose time equals XValue; else false with Index
   // at the first sample after XValue (PointCount when none is).
   bool Kereses(double XValue, int& Index) const;
+  // The first sample whose time is not before x (PointCount when none is); the measurement
+  // windows are time ranges, so equal times all belong to the same side.
+  int FirstAtOrAfter(double x) const;
   // Whether a time lies within the first … last sample time.
   bool IdopontInCurve(double Idopont) const;
   // The sample at a time, else the linear interpolation between its two neighbours, which is
@@ -211,9 +231,10 @@ class TZirCurve {
 
   void CheckIndex(int Index) const;
   void AppendSample(double value, double time, bool notValid);
-  // First sample whose time is not before x (PointCount when none is); the measurement
-  // windows are time ranges, so equal times all belong to the same side.
-  int FirstAtOrAfter(double x) const;
+  // The curve's own unshared, unscaled array of 64-bit values (made from the shared column on
+  // the first change), and its own explicit times.
+  TRawSamples& OwnValues();
+  TRawVector<double>& OwnTimes();
   // Σ y² over the samples from … to−1. A long window adds up per-block sums (built once per
   // sample revision), so that the RMS over a long marker span does not visit every sample on
   // every marker move.
@@ -226,10 +247,16 @@ class TZirCurve {
   TCurvePen FPen;
   std::string FUnits;
   int FUpdateCount = 0;
-  // The samples: three parallel arrays, 17 bytes a sample.
-  std::vector<double> FValues;
-  std::vector<double> FTimes;
-  std::vector<uint8_t> FNotValid;
+  // The samples: a column of raw values, shared with the record and with copies of the curve,
+  // whose valid values are raw × FSkalaA + FSkalaB (raw as it is unless FSkalazott); a sample
+  // that is not valid has the value FNotValidErtek. The times come from a time base shared the
+  // same way. Both are never null.
+  std::shared_ptr<TSampleColumn> FColumn;
+  std::shared_ptr<TTimeBase> FIdok;
+  double FSkalaA = 1;
+  double FSkalaB = 0;
+  bool FSkalazott = false;
+  double FNotValidErtek = 0;
   uint64_t FSamplesRevision = 0;                // unique over all curves (see NextSamplesRevision)
   mutable std::vector<double> FNegyzetBlokkok;  // Σ y² per block of NegyzetOsszeg
   mutable uint64_t FNegyzetRevision = UINT64_MAX;  // the samples revision they were built from

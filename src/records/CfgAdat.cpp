@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "records/FileNames.h"
 #include "records/LineSource.h"
@@ -29,6 +31,35 @@ TFrek::TFrek(const std::string& rateText, int32_t endSample)
   FFrekvencia = static_cast<int32_t>(rounded);
 }
 
+TAnalog::TAnalog() : FColumn(std::make_shared<TSampleColumn>()) {}
+TAnalog::~TAnalog() = default;
+
+double TAnalog::MaxAbsScaled() const {
+  double result = 0;
+  double lo = 0, hi = 0;
+  // Scaling is monotonic, so the extremes of the raw values give the extremes of the scaled.
+  if (FColumn->ValidRange(0, FColumn->Count(), lo, hi))
+    return std::max({result, std::fabs(lo * FSzorzo + FTag), std::fabs(hi * FSzorzo + FTag)});
+  for (size_t i = 0; i < FColumn->Count(); ++i) {
+    if (FColumn->NotValid(i)) continue;
+    result = std::max(result, std::fabs(FColumn->Value(i) * FSzorzo + FTag));
+  }
+  return result;
+}
+
+uint8_t TDigit::Byte(size_t i) const {
+  const auto it = std::upper_bound(FValtozasIx.begin(), FValtozasIx.end(), i);
+  return it == FValtozasIx.begin()
+             ? 0
+             : FValtozasErtek[static_cast<size_t>(it - FValtozasIx.begin()) - 1];
+}
+
+void TDigit::Clear() {
+  FCount = 0;
+  FValtozasIx.clear();
+  FValtozasErtek.clear();
+}
+
 TCfgAdat::TCfgAdat(std::string fileName, std::string /*outFileName*/)
     : TCfgInfo(std::move(fileName)) {}
 
@@ -42,12 +73,50 @@ std::string TCfgAdat::CmtdFilesRead() {
   try {
     std::string message = Beolvasas();
     if (message.empty()) message = FBinaris ? DatBeolvasBinaris() : DatBeolvas();
+    if (message.empty() && !FinishColumns()) message = HibaSzoveg(kErrCancelled);
     return message;
   } catch (const std::bad_alloc&) {
-    throw;
+    // Whatever was read goes, so that the message can be shown.
+    const uint64_t needed = SampleBytesNeeded(FFloat32 ? TRawSamples::TKind::Float32
+                                              : FBin32 ? TRawSamples::TKind::Int32
+                                                       : TRawSamples::TKind::Int16);
+    for (auto& a : FAnalogok) a->Samples().Allocate(a->Samples().Kind(), 0);
+    for (auto& d : FDigits) d->Clear();
+    TRawVector<int64_t>().swap(FRelIdok);
+    return NotEnoughMemoryText(needed);
   } catch (const std::exception& e) {
     return e.what();
   }
+}
+
+uint64_t TCfgAdat::SampleBytesNeeded(TRawSamples::TKind kind) const {
+  const uint64_t width = kind == TRawSamples::TKind::Int16 ? 2 : 4;
+  const uint64_t rows = static_cast<uint64_t>(std::max(FMintaDb, 0));
+  // Samples and their envelopes, and the time stamps while reading.
+  return rows * (static_cast<uint64_t>(std::max(FAnDb, 0)) * width * 5 / 4 + 8);
+}
+
+bool TCfgAdat::FinishColumns() {
+  const size_t n = FAnalogok.size();
+  if (n == 0) return true;
+  // The envelopes of the channels in parallel: a pass over samples that are still in cache
+  // costs little next to the reading.
+  const size_t workers =
+      std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(n, 8));
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    for (size_t j; !stop && (j = next++) < n;) FAnalogok[j]->Column()->Finish();
+  };
+  std::vector<std::thread> threads;
+  for (size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+  ProgressThrottle progress(FProgress, static_cast<int64_t>(n), 0.95, 0.05);
+  for (size_t j; !stop && (j = next++) < n;) {
+    FAnalogok[j]->Column()->Finish();
+    if (!progress.Step(static_cast<int64_t>(j), true)) stop = true;
+  }
+  for (auto& t : threads) t.join();
+  return !stop && progress.Done();
 }
 
 std::unique_ptr<TAnalog> TCfgAdat::NewAnalog() const {
@@ -218,11 +287,41 @@ std::vector<double> TCfgAdat::RelIdok() const {
   return times;
 }
 
+std::shared_ptr<TTimeBase> TCfgAdat::TimeBase() const {
+  if (FTimeBase) return FTimeBase;
+  const size_t n = static_cast<size_t>(std::max(FMintaDb, 0));
+  if (FFrekvenciak.empty()) {
+    TRawVector<double> times(n);
+    for (size_t i = 0; i < n && i < FRelIdok.size(); ++i)
+      times[i] = static_cast<double>(FRelIdok[i]) * FTimeMult / 1000.0 + FKezdoIdo;
+    for (size_t i = FRelIdok.size(); i < n; ++i) times[i] = FKezdoIdo;
+    FTimeBase = std::make_shared<TTimeBase>(std::move(times));
+    return FTimeBase;
+  }
+  // The same arithmetic as RelIdo, one segment after the other; samples after the last
+  // segment keep its end time.
+  std::vector<TTimeBase::TSegment> segments;
+  double t = FKezdoIdo;
+  int64_t b = 0, first = 0;
+  for (const TFrek& seg : FFrekvenciak) {
+    const int64_t last = std::min<int64_t>(int64_t{seg.FFrekMintaDb} - 1, int64_t(n) - 1);
+    if (last >= first) segments.push_back({first, last, b, t, seg.FCorrectFrek});
+    first = std::max(first, last + 1);
+    t += (1000.0 / seg.FCorrectFrek) * static_cast<double>(int64_t{seg.FFrekMintaDb} - 1 - b);
+    b = int64_t{seg.FFrekMintaDb} - 1;
+  }
+  if (first < int64_t(n))
+    segments.push_back({first, int64_t(n) - 1, first, t, std::numeric_limits<double>::infinity()});
+  FTimeBase = std::make_shared<TTimeBase>(std::move(segments), n);
+  return FTimeBase;
+}
+
 void TCfgAdat::AllocateSamples(TRawSamples::TKind kind) {
   const size_t n = static_cast<size_t>(FMintaDb);
-  for (auto& a : FAnalogok) a->FErtekek.Allocate(kind, n);
-  for (auto& d : FDigits) d->FErtekek.resize(n);
+  for (auto& a : FAnalogok) a->Samples().Allocate(kind, n);
+  for (auto& d : FDigits) d->Clear();
   FRelIdok.resize(n);
+  FTimeBase.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -386,13 +485,18 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
   int64_t rows = 0;
   std::string lastRow;
   std::string_view line;
-  while (lines.Next(line)) {
-    if (IsBlankLine(line.data(), line.data() + line.size())) continue;
-    ++rows;
-    if (FFrekvenciak.empty())
-      lastRow.assign(line);
-    else if (rows > FMintaDb)
-      break;
+  {
+    // The count takes the first quarter of the progress bar; its steps are lines.
+    ProgressThrottle progress(FProgress, std::max<int64_t>(FMintaDb, 1), 0.0, 0.25);
+    while (lines.Next(line)) {
+      if (IsBlankLine(line.data(), line.data() + line.size())) continue;
+      ++rows;
+      if (FFrekvenciak.empty())
+        lastRow.assign(line);
+      else if (rows > FMintaDb)
+        break;
+      if (!progress.Step(std::min<int64_t>(rows, FMintaDb))) return HibaSzoveg(kErrCancelled);
+    }
   }
   if (lines.ReadError()) return HibaSzoveg(kErrRowCount);
   if (!lines.FoundEol() && lines.Eol() == '\n' && rows > 0) {
@@ -417,12 +521,12 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
   const bool stampsOptional = !FFrekvenciak.empty();
   const size_t nAn = FAnalogok.size(), nDig = FDigits.size();
   std::vector<TRawSamples*> an(nAn);
-  std::vector<uint8_t*> dig(nDig);
-  for (size_t j = 0; j < nAn; ++j) an[j] = &FAnalogok[j]->FErtekek;
-  for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k]->FErtekek.data();
+  std::vector<TDigit*> dig(nDig);
+  for (size_t j = 0; j < nAn; ++j) an[j] = &FAnalogok[j]->Samples();
+  for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k].get();
 
   std::vector<int64_t> plain(count);
-  ProgressThrottle progress(FProgress, FMintaDb);
+  ProgressThrottle progress(FProgress, FMintaDb, 0.25, 0.7);
   for (int64_t r = 0; r < FMintaDb; ++r) {
     do {
       if (!lines.Next(line)) return HibaSzoveg(kErrRowCount);  // the file changed meanwhile
@@ -436,9 +540,9 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
         const int64_t v = plain[2 + nAn + k];
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
           return kConvertError;
-        dig[k][row] = static_cast<uint8_t>(v & 0xFF);
+        dig[k]->DigitErtekAdd(static_cast<uint8_t>(v & 0xFF));
       }
-      progress.Step(r);
+      if (!progress.Step(r)) return HibaSzoveg(kErrCancelled);
       continue;
     }
     SplitRow(line.data(), line.data() + line.size(), fields.data(), count);
@@ -464,12 +568,11 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       if (!ParseInt64(f, v) || v < std::numeric_limits<int32_t>::min() ||
           v > std::numeric_limits<int32_t>::max())
         return kConvertError;
-      dig[k][r] = static_cast<uint8_t>(v & 0xFF);
+      dig[k]->DigitErtekAdd(static_cast<uint8_t>(v & 0xFF));
     }
-    progress.Step(r);
+    if (!progress.Step(r)) return HibaSzoveg(kErrCancelled);
   }
-  progress.Done();
-  return "";
+  return progress.Done() ? "" : HibaSzoveg(kErrCancelled);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -603,14 +706,14 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
   // The arrays keep the file's values as they are: its missing-data markers are theirs too.
   std::vector<void*> an(nAn);
   for (size_t j = 0; j < nAn; ++j) {
-    TRawSamples& s = FAnalogok[j]->FErtekek;
+    TRawSamples& s = FAnalogok[j]->Samples();
     an[j] = FFloat32 ? static_cast<void*>(s.DataF32())
             : FBin32 ? static_cast<void*>(s.Data32())
                      : static_cast<void*>(s.Data16());
   }
-  std::vector<uint8_t*> dig(nDig);
-  for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k]->FErtekek.data();
-  ProgressThrottle progress(FProgress, FMintaDb);
+  std::vector<TDigit*> dig(nDig);
+  for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k].get();
+  ProgressThrottle progress(FProgress, FMintaDb, 0.0, 0.95);
   const uint64_t blockRecords = source.BlockRecords();
   for (uint64_t first = 0; first < samples; first += blockRecords) {
     const uint64_t count = std::min(blockRecords, samples - first);
@@ -633,13 +736,12 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
       }
       for (size_t k = 0; k < nDig; ++k) {
         const uint16_t w = Le16(v + (k / 16) * 2);
-        dig[k][r] = static_cast<uint8_t>((w >> (k % 16)) & 1);
+        dig[k]->DigitErtekAdd(static_cast<uint8_t>((w >> (k % 16)) & 1));
       }
     }
-    progress.Step(static_cast<int64_t>(first + count), true);
+    if (!progress.Step(static_cast<int64_t>(first + count), true)) return HibaSzoveg(kErrCancelled);
   }
-  progress.Done();
-  return "";
+  return progress.Done() ? "" : HibaSzoveg(kErrCancelled);
 }
 
 }  // namespace tavlon

@@ -9,17 +9,20 @@
 
 #include "records/CfgInfo.h"
 #include "records/RawSamples.h"
+#include "records/SampleColumn.h"
+#include "records/TimeBase.h"
 
 namespace tavlon {
 
 class TLineSource;
 class TRecordSource;
 
-// One analog channel. Its raw (unscaled) samples live in one contiguous array sized once from
+// One analog channel. Its raw (unscaled) samples live in one shared column sized once from
 // the sample count; a sample that is not valid reads as 0.
 class TAnalog {
  public:
-  virtual ~TAnalog() = default;
+  TAnalog();
+  virtual ~TAnalog();
 
   std::string FAnalogNev;  // ch_id
   std::string FAnalogDim;  // unit
@@ -32,36 +35,58 @@ class TAnalog {
   std::string FSecRatio = "1.0";
   std::string FPrimer = "P";
 
-  TRawSamples FErtekek;
+  // The samples; the curves of a record window share the column once the record is read.
+  const std::shared_ptr<TSampleColumn>& Column() const { return FColumn; }
+  TRawSamples& Samples() { return FColumn->Samples(); }
 
-  size_t Count() const { return FErtekek.Count(); }
-  double Ertek(size_t i) const { return FErtekek.Value(i); }
-  bool NotValid(size_t i) const { return FErtekek.NotValid(i); }
-  void SetErtek(size_t i, double v) { FErtekek.Set(i, v); }
+  size_t Count() const { return FColumn->Count(); }
+  double Ertek(size_t i) const { return FColumn->Value(i); }
+  bool NotValid(size_t i) const { return FColumn->NotValid(i); }
+  void SetErtek(size_t i, double v) { Samples().Set(i, v); }
   void SetNotValid(size_t i, bool nv) {
     if (nv)
-      FErtekek.SetNotValid(i);
-    else if (FErtekek.NotValid(i))
-      FErtekek.Set(i, 0.0);
+      Samples().SetNotValid(i);
+    else if (FColumn->NotValid(i))
+      Samples().Set(i, 0.0);
   }
   // Appends one sample.
-  void AnalogErtekAdd(bool notValid, double value) { FErtekek.Append(notValid, value); }
+  void AnalogErtekAdd(bool notValid, double value) { Samples().Append(notValid, value); }
+  // The largest magnitude of the valid scaled samples (raw x a + b); 0 without one.
+  double MaxAbsScaled() const;
+
+ private:
+  std::shared_ptr<TSampleColumn> FColumn;
 };
 
-// One digital channel: one byte per sample, read as a truth value.
+// One digital channel, held as its change points: the sample index and byte of the first
+// sample and of every sample whose byte differs from the one before.
 class TDigit {
  public:
   virtual ~TDigit() = default;
 
   std::string FDigitNev;
   bool FNormalState = false;
-  TRawVector<uint8_t> FErtekek;
 
-  size_t Count() const { return FErtekek.size(); }
-  bool Ertek(size_t i) const { return FErtekek[i] != 0; }
-  uint8_t Byte(size_t i) const { return FErtekek[i]; }
-  void SetErtek(size_t i, bool v) { FErtekek[i] = v ? 1 : 0; }
-  void DigitErtekAdd(uint8_t b) { FErtekek.push_back(b); }
+  size_t Count() const { return FCount; }
+  bool Ertek(size_t i) const { return Byte(i) != 0; }
+  uint8_t Byte(size_t i) const;
+  // Appends one sample.
+  void DigitErtekAdd(uint8_t b) {
+    if (FCount == 0 || b != FValtozasErtek.back()) {
+      FValtozasIx.push_back(static_cast<uint32_t>(FCount));
+      FValtozasErtek.push_back(b);
+    }
+    ++FCount;
+  }
+  void Clear();
+  // The change points: sample indexes in rising order and the byte from each on.
+  const std::vector<uint32_t>& ValtozasIx() const { return FValtozasIx; }
+  const std::vector<uint8_t>& ValtozasErtek() const { return FValtozasErtek; }
+
+ private:
+  size_t FCount = 0;
+  std::vector<uint32_t> FValtozasIx;
+  std::vector<uint8_t> FValtozasErtek;
 };
 
 // One sampling-rate segment.
@@ -88,6 +113,9 @@ class TCfgAdat : public TCfgInfo {
   double RelIdo(int64_t index) const;
   // The times of all samples, in order (one pass over the segments).
   std::vector<double> RelIdok() const;
+  // The times of the samples as the curves share them: the rate segments, or the time stamps
+  // as one array. Valid once the samples are read.
+  std::shared_ptr<TTimeBase> TimeBase() const;
 
   const std::vector<std::unique_ptr<TAnalog>>& Analogok() const { return FAnalogok; }
   const std::vector<std::unique_ptr<TDigit>>& Digits() const { return FDigits; }
@@ -107,12 +135,17 @@ class TCfgAdat : public TCfgInfo {
   std::vector<TFrek> FFrekvenciak;
   // The time stamp column as stored, in units of FTimeMult microseconds.
   TRawVector<int64_t> FRelIdok;
+  mutable std::shared_ptr<TTimeBase> FTimeBase;
 
  private:
   bool FrekvBeolvas(std::string& message);
   bool KezdIdoBeolvas(std::string& message);
   bool KezdoIdoSzamol();
   void AllocateSamples(TRawSamples::TKind kind);
+  // Builds the columns' envelopes (in parallel over channels); false when stopped.
+  bool FinishColumns();
+  // Heap bytes the samples of this record take, for the message when they do not fit.
+  uint64_t SampleBytesNeeded(TRawSamples::TKind kind) const;
   std::string ReadAsciiRows(TLineSource& lines);
   std::string DecodeBinary(TRecordSource& source, uint64_t recSize, const std::string& path);
 };

@@ -239,13 +239,7 @@ void TCfgAdat2::GetSkalazottErtek(int32_t analogIndex, int32_t sampleIndex, bool
 
 double TCfgAdat2::GetAnalMax(int32_t csat) const {
   const TAnalog2* a = A2(csat);
-  double result = 1.0;
-  if (!a) return result;
-  for (size_t i = 0; i < a->Count(); ++i) {
-    if (a->NotValid(i)) continue;
-    result = std::max(result, std::fabs(a->Ertek(i) * a->FSzorzo + a->FTag));
-  }
-  return result;
+  return a ? std::max(1.0, a->MaxAbsScaled()) : 1.0;
 }
 
 }  // namespace tavlon

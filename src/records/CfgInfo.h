@@ -12,8 +12,9 @@
 
 namespace tavlon {
 
-// Fraction done (0..1) of a long read; called a few times a second at most.
-using TProgressFn = std::function<void(double)>;
+// Fraction done (0..1) of a long read; called a few times a second at most. Returning false
+// stops the read, which then ends with the cancel message.
+using TProgressFn = std::function<bool(double)>;
 
 class TCfgInfo {
  public:

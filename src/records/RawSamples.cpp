@@ -62,7 +62,7 @@ bool TRawSamples::Fits(TKind kind, double v) {
       return static_cast<double>(f) == v && !IsMissingFloat(f);
     }
     case TKind::Double:
-      return !std::isnan(v);
+      return !IsMissingDouble(v);
   }
   return false;
 }
@@ -77,8 +77,8 @@ void TRawSamples::WidenFor(double v, size_t used) {
     TRawVector<int16_t>().swap(FI16);
   } else {
     FF64.resize(FCount);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (size_t i = 0; i < used; ++i) FF64[i] = NotValid(i) ? nan : Value(i);
+    const double missing = MissingDouble();
+    for (size_t i = 0; i < used; ++i) FF64[i] = NotValid(i) ? missing : Value(i);
     TRawVector<int16_t>().swap(FI16);
     TRawVector<int32_t>().swap(FI32);
     TRawVector<float>().swap(FF32);
@@ -116,7 +116,7 @@ void TRawSamples::SetNotValid(size_t i) {
       FF32[i] = MissingFloat();
       break;
     case TKind::Double:
-      FF64[i] = std::numeric_limits<double>::quiet_NaN();
+      FF64[i] = MissingDouble();
       break;
   }
 }

@@ -1,10 +1,11 @@
 // The raw samples of one analog channel in one contiguous array of the narrowest type that
 // holds them: 16- or 32-bit integers or 32-bit floats as binary data files store them, 64-bit
-// floats where text data need it. A sample that is not valid is the type's marker value
-// (the data files' own missing-data markers, NaN for 64-bit floats), so no second array is
-// needed.
+// floats where text data or edited values need them. A sample that is not valid is the type's
+// marker value (the data files' own missing-data markers; one particular NaN for 64-bit
+// floats, so that a value that is not a number stays a value), so no second array is needed.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,8 @@ class TRawSamples {
   static constexpr int16_t kMissing16 = std::numeric_limits<int16_t>::min();
   static constexpr int32_t kMissing32 = std::numeric_limits<int32_t>::min();
   static constexpr uint32_t kMissingFloatBits = 0xFF7FFFFFu;
+  // A quiet NaN with a payload that arithmetic does not produce.
+  static constexpr uint64_t kMissingDoubleBits = 0x7FF8DEAD0000BEEFull;
 
   TKind Kind() const { return FKind; }
   size_t Count() const { return FCount; }
@@ -73,9 +76,31 @@ class TRawSamples {
       case TKind::Float32:
         return IsMissingFloat(FF32[i]) ? 0.0 : FF32[i];
       case TKind::Double:
-        return std::isnan(FF64[i]) ? 0.0 : FF64[i];
+        return IsMissingDouble(FF64[i]) ? 0.0 : FF64[i];
     }
     return 0.0;
+  }
+  // The value of a valid sample; false for a sample that is not valid (v is then left alone).
+  bool Get(size_t i, double& v) const {
+    switch (FKind) {
+      case TKind::Int16:
+        if (FI16[i] == kMissing16) return false;
+        v = FI16[i];
+        return true;
+      case TKind::Int32:
+        if (FI32[i] == kMissing32) return false;
+        v = FI32[i];
+        return true;
+      case TKind::Float32:
+        if (IsMissingFloat(FF32[i])) return false;
+        v = FF32[i];
+        return true;
+      case TKind::Double:
+        if (IsMissingDouble(FF64[i])) return false;
+        v = FF64[i];
+        return true;
+    }
+    return false;
   }
   bool NotValid(size_t i) const {
     switch (FKind) {
@@ -86,7 +111,7 @@ class TRawSamples {
       case TKind::Float32:
         return IsMissingFloat(FF32[i]);
       case TKind::Double:
-        return std::isnan(FF64[i]);
+        return IsMissingDouble(FF64[i]);
     }
     return true;
   }
@@ -98,11 +123,18 @@ class TRawSamples {
   void SetNotValid(size_t i);
   void Append(bool notValid, double v);
 
-  // Direct access for the readers' fast paths.
+  // Direct access for the readers' fast paths and the envelopes.
   int16_t* Data16() { return FI16.data(); }
   int32_t* Data32() { return FI32.data(); }
   float* DataF32() { return FF32.data(); }
   double* DataF64() { return FF64.data(); }
+  const int16_t* Data16() const { return FI16.data(); }
+  const int32_t* Data32() const { return FI32.data(); }
+  const float* DataF32() const { return FF32.data(); }
+  const double* DataF64() const { return FF64.data(); }
+  size_t MemoryBytes() const {
+    return FI16.capacity() * 2 + FI32.capacity() * 4 + FF32.capacity() * 4 + FF64.capacity() * 8;
+  }
 
   // Widens the first `used` samples to the next type that holds v (32-bit integers, then
   // 64-bit floats).
@@ -118,6 +150,13 @@ class TRawSamples {
     std::memcpy(&f, &kMissingFloatBits, 4);
     return f;
   }
+  static bool IsMissingDouble(double d) { return std::bit_cast<uint64_t>(d) == kMissingDoubleBits; }
+  static double MissingDouble() { return std::bit_cast<double>(kMissingDoubleBits); }
+  // The marker test of a raw value of each type.
+  static bool IsMissing(int16_t v) { return v == kMissing16; }
+  static bool IsMissing(int32_t v) { return v == kMissing32; }
+  static bool IsMissing(float v) { return IsMissingFloat(v); }
+  static bool IsMissing(double v) { return IsMissingDouble(v); }
   // True when v is stored exactly by the kind (and is not its marker).
   static bool Fits(TKind kind, double v);
 

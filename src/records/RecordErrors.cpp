@@ -35,10 +35,18 @@ std::string HibaSzoveg(int code, const std::string& text, bool revision1999) {
              text;
     case kErrInfFile:
       return "Incorrect INF file.";
+    case kErrCancelled:
+      return "Reading was cancelled.";
     default:
       break;
   }
   return "Unknown error (code: " + std::to_string(code) + ")";
+}
+
+std::string NotEnoughMemoryText(uint64_t bytes) {
+  const uint64_t mb = (bytes + (1u << 20) - 1) >> 20;
+  return "Not enough memory to open the record: its samples need about " + std::to_string(mb) +
+         " MB.";
 }
 
 }  // namespace tavlon

@@ -1,6 +1,7 @@
 // Error codes of the record files and their messages (the English texts are the catalogue keys).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tavlon {
@@ -19,11 +20,16 @@ enum TRecordError : int {
   kErrDatRead = 13,
   kErrTimeValue = 14,
   kErrInfFile = 15,
+  // Not a file error: the user stopped the read.
+  kErrCancelled = 16,
 };
 
 // The message of an error code. For code 14 a non-empty text names the time line, in the
 // format message of the header's revision.
 std::string HibaSzoveg(int code, const std::string& text = std::string(), bool revision1999 = true);
+
+// The message when a record's samples do not fit in memory; bytes is what they need.
+std::string NotEnoughMemoryText(uint64_t bytes);
 
 // The message of a failed number conversion in a data file.
 inline constexpr const char* kConvertError = "Convert Error";

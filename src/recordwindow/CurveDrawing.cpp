@@ -4,8 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-
-#include "recordwindow/CurveSummaries.h"
+#include <limits>
 
 namespace tavlon {
 
@@ -104,9 +103,7 @@ class TClippedPolyline {
 class TAnalogDrawer {
  public:
   TAnalogDrawer(const TZirCurve& curve, TCanvas& canvas, const TGraphPaintParams& p)
-      : t_(curve.Times()),
-        v_(curve.Values()),
-        nv_(curve.NotValidFlags()),
+      : c_(curve),
         n_(curve.PointCount()),
         p_(p),
         line_(canvas, p),
@@ -115,21 +112,20 @@ class TAnalogDrawer {
         scale_(flat_ ? 0.0 : (p.B - p.T - 1) / (curve.MaxValue() - curve.MinValue())),
         mid_(p.T + (p.B - p.T - 1) / 2) {}
 
-  void Draw(TCurveSummaries* summaries, const TZirCurve& curve) {
+  void Draw() {
     if (n_ == 0 || !(p_.XRes > 0) || !std::isfinite(p_.XRes) || !std::isfinite(p_.MinIdo)) return;
-    const int first =
-        static_cast<int>(std::lower_bound(t_.begin(), t_.end(), p_.MinIdo) - t_.begin());
+    const int first = c_.FirstAtOrAfter(p_.MinIdo);
     if (first >= n_) return;
     // On screen the line enters from the left edge; a printed strip starts at its own time.
     const int start = !p_.Printing && first > 0 ? first - 1 : first;
 
     // Samples per pixel column in view: where they crowd, draw per column.
     const double rightTime = p_.MinIdo + (p_.R - p_.L + 0.5) / p_.XRes;
-    const int beyond =
-        static_cast<int>(std::upper_bound(t_.begin() + start, t_.end(), rightTime) - t_.begin());
+    const int beyond = std::max(start, c_.FirstAtOrAfter(std::nextafter(
+                                           rightTime, std::numeric_limits<double>::infinity())));
     const double perColumn = static_cast<double>(beyond - start) / std::max(1, p_.R - p_.L + 1);
-    if (summaries != nullptr && perColumn >= kMinSamplesPerColumn) {
-      DrawByColumns(summaries->Get(curve), start, static_cast<int>(std::lround(perColumn)));
+    if (p_.UseEnvelopes && perColumn >= kMinSamplesPerColumn) {
+      DrawByColumns(start, static_cast<int>(std::lround(perColumn)));
     } else {
       for (int k = start; k < n_; ++k)
         if (!Step(k)) break;
@@ -138,17 +134,14 @@ class TAnalogDrawer {
 
  private:
   // Pixel column of sample k, relative to L; not finite when it cannot be computed.
-  double XRel(int k) const { return RoundEven(p_.XRes * (t_[static_cast<size_t>(k)] - p_.MinIdo)); }
+  double XRel(int k) const { return RoundEven(p_.XRes * (c_.X(k) - p_.MinIdo)); }
   double Y(double v) const { return flat_ ? mid_ : p_.T + RoundEven((max_ - v) * scale_); }
-  bool Usable(int k) const {
-    return nv_[static_cast<size_t>(k)] == 0 && std::isfinite(v_[static_cast<size_t>(k)]);
-  }
 
   // One sample of the plain line; false once the line has left the rectangle on the right.
   bool Step(int k) {
-    if (nv_[static_cast<size_t>(k)] != 0) penUp_ = true;
+    if (c_.NotValid(k)) penUp_ = true;
     const double x = p_.L + XRel(k);
-    const double y = Y(v_[static_cast<size_t>(k)]);
+    const double y = Y(c_.Y(k));
     // A sample that cannot be placed is left out; the line goes on from the one before it,
     // and a line that has not started yet still starts at the next sample.
     if (!std::isfinite(x) || !std::isfinite(y)) return true;
@@ -167,12 +160,11 @@ class TAnalogDrawer {
     return true;
   }
 
-  // Samples that share a pixel column draw there, joined one by one, every row from the
-  // lowest to the highest of them; the column is drawn as that span plus the joins to the
-  // neighbouring columns, which are the same pixels. A column whose line is broken or ends in
-  // it (a sample that is not valid or not finite in it or right after it, the curve's end) is
-  // drawn sample by sample.
-  void DrawByColumns(const TCurveSummary& summary, int start, int guess) {
+  // Samples that share a pixel column draw there as the plain line through them would: each
+  // run of valid samples as the span from its lowest to its highest row, joined to what comes
+  // before it, and each run of samples that are not valid as the one point where the line
+  // starts again. A column that this cannot summarise is drawn sample by sample.
+  void DrawByColumns(int start, int guess) {
     int k = start;
     while (k < n_) {
       const double xr = XRel(k);
@@ -182,7 +174,7 @@ class TAnalogDrawer {
         continue;
       }
       const int end = ColumnEnd(k, xr, std::max(1, guess));
-      if (end - k >= kMinColumnSamples && end < n_ && Column(summary, k, end, p_.L + xr)) {
+      if (end - k >= kMinColumnSamples && Column(k, end, p_.L + xr)) {
         k = end;
         continue;
       }
@@ -190,28 +182,74 @@ class TAnalogDrawer {
     }
   }
 
-  bool Column(const TCurveSummary& summary, int k, int end, double x) {
-    if (!Usable(end)) return false;
-    const double xNext = p_.L + XRel(end);
-    if (!std::isfinite(xNext) || (p_.Printing && xNext > p_.R)) return false;
-    double lo, hi;
-    if (!summary.MinMax(v_, nv_, k, end - 1, lo, hi)) return false;
-    const double yFirst = Y(v_[static_cast<size_t>(k)]);
-    const double yLast = Y(v_[static_cast<size_t>(end - 1)]);
-    const double yHi = Y(hi), yLo = Y(lo);
-    if (!std::isfinite(yFirst) || !std::isfinite(yLast) || !std::isfinite(yHi) ||
-        !std::isfinite(yLo))
-      return false;
-    if (penUp_) {
-      line_.Start(x, yFirst);
-      penUp_ = false;
-    } else {
-      line_.To(x, yFirst);
+  struct TVertex {
+    bool Start;  // the line starts again here
+    double Y;
+  };
+
+  // The vertices of the line through samples k..end-1 of column x, or false when they cannot
+  // be summarised (values that cannot be placed, or more pieces than are worth planning). A
+  // run of valid samples goes from its first value over its highest and lowest to its last.
+  // The plain line leaves out the pixel of a run's last sample unless it passed that row before
+  // or the next stroke starts there: so unless a stroke to the next column follows, the highest
+  // and lowest are taken over the samples up to the last one on another row.
+  bool Column(int k, int end, double x) {
+    constexpr size_t kMaxVertices = 64;
+    TVertex v[kMaxVertices];
+    size_t nv = 0;
+    bool penUp = penUp_;
+    auto add = [&](bool startHere, double y) {
+      if (nv == kMaxVertices || !std::isfinite(y)) return false;
+      v[nv++] = TVertex{startHere, y};
+      return true;
+    };
+    for (int i = k; i < end;) {
+      if (c_.NotValid(i)) {
+        if (!add(true, Y(c_.NotValidErtek()))) return false;
+        penUp = false;
+        i = c_.FirstValid(i, end);
+        continue;
+      }
+      const int g = c_.FirstNotValid(i, end);
+      if (!add(penUp, Y(c_.Y(i)))) return false;
+      penUp = false;
+      if (g - i >= 2) {
+        const double yLast = Y(c_.Y(g - 1));
+        int upTo = g - 1;  // the extremes are taken over i..upTo-1
+        if (!(g == end && JoinFollows(end))) {
+          const int j =
+              c_.LastValidOutside(i, g - 1, [&](double value) { return Y(value) != yLast; });
+          upTo = j == g - 1 ? i : j + 1;
+        }
+        if (upTo - i >= 2) {
+          double lo, hi;
+          if (!c_.ValidValueRange(i, upTo, lo, hi)) return false;
+          // The extreme visited second is left for the last sample, so it must not be on the
+          // last sample's row: both extremes are then drawn, as the plain line passes them.
+          double a = Y(hi), b = Y(lo);
+          if (b == yLast) std::swap(a, b);
+          if (!add(false, a) || !add(false, b)) return false;
+        }
+        if (!add(false, yLast)) return false;
+      }
+      i = g;
     }
-    line_.To(x, yHi);
-    line_.To(x, yLo);
-    line_.To(x, yLast);
+    for (size_t j = 0; j < nv; ++j) {
+      if (v[j].Start)
+        line_.Start(x, v[j].Y);
+      else
+        line_.To(x, v[j].Y);
+    }
+    penUp_ = penUp;
     return true;
+  }
+
+  // Whether the line goes on from the sample before `next` with a stroke to sample `next`.
+  bool JoinFollows(int next) const {
+    if (next >= n_ || c_.NotValid(next)) return false;
+    const double x = XRel(next);
+    if (!std::isfinite(x) || !std::isfinite(Y(c_.Y(next)))) return false;
+    return !p_.Printing || p_.L + x <= p_.R;
   }
 
   // The first sample after k that is not in k's column (column xr), n when none is. Samples
@@ -257,8 +295,7 @@ class TAnalogDrawer {
     return static_cast<int>(lo);
   }
 
-  std::span<const double> t_, v_;
-  std::span<const uint8_t> nv_;
+  const TZirCurve& c_;
   const int n_;
   const TGraphPaintParams& p_;
   TClippedPolyline line_;
@@ -270,7 +307,7 @@ class TAnalogDrawer {
 };
 
 void DrawAnalog(const TZirCurve& curve, TCanvas& canvas, const TGraphPaintParams& p) {
-  TAnalogDrawer(curve, canvas, p).Draw(p.Summaries, curve);
+  TAnalogDrawer(curve, canvas, p).Draw();
 }
 
 // Change points: each level lasts from its sample to the next one; the level after the last
@@ -284,15 +321,10 @@ void DrawDigital(const TZirCurve& curve, TCanvas& canvas, const TGraphPaintParam
   const int highBottom = p.B - c + 1;
   canvas.SetBrushColor(p.Printing && !p.ColorPrinter ? 0 : canvas.Pen().Color);
 
-  const auto t = curve.Times();
-  const auto v = curve.Values();
   const int n = curve.PointCount();
   if (p.XRes > 0 && std::isfinite(p.XRes) && std::isfinite(p.MinIdo) && n >= 2) {
-    auto xAt = [&](int k) {
-      return p.L + RoundEven(p.XRes * (t[static_cast<size_t>(k)] - p.MinIdo));
-    };
-    const int first = std::max<int>(
-        1, static_cast<int>(std::lower_bound(t.begin(), t.end(), p.MinIdo) - t.begin()));
+    auto xAt = [&](int k) { return p.L + RoundEven(p.XRes * (curve.X(k) - p.MinIdo)); };
+    const int first = std::max<int>(1, curve.FirstAtOrAfter(p.MinIdo));
     double xPrevD = first < n ? xAt(first - 1) : p.L;
     // Not a number (a time that cannot be placed) starts at the left edge as well.
     int xPrev = !(xPrevD > p.L) ? p.L : static_cast<int>(std::min<double>(xPrevD, p.R));
@@ -301,7 +333,7 @@ void DrawDigital(const TZirCurve& curve, TCanvas& canvas, const TGraphPaintParam
       if (!std::isfinite(xu)) continue;  // a segment that cannot be computed is left out
       const int x = static_cast<int>(std::clamp<double>(xu, p.L, p.R));
       if (x > xPrev) {
-        if (RoundEven(v[static_cast<size_t>(k - 1)]) == 1.0) {
+        if (RoundEven(curve.Y(k - 1)) == 1.0) {
           canvas.Rectangle(xPrev, highTop, x, highBottom);
         } else {
           canvas.MoveTo(xPrev, lowY);

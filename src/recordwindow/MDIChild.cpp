@@ -7,7 +7,6 @@
 #include "curves/RecordCurves.h"
 #include "records/CfgAdat2.h"
 #include "records/TextHelpers.h"
-#include "recordwindow/CurveSummaries.h"
 
 namespace tavlon {
 
@@ -17,8 +16,7 @@ bool ValidZoomIx(int ix) {
 }
 }  // namespace
 
-TMDIChild::TMDIChild(const TRecordWindowSettings& settings)
-    : FSettings(settings), FSummaries(std::make_unique<TCurveSummaries>()) {
+TMDIChild::TMDIChild(const TRecordWindowSettings& settings) : FSettings(settings) {
   FXFelbIx = ValidZoomIx(settings.DefXFelbIx) ? settings.DefXFelbIx : 3;
   FXFelb = kZoomTable[static_cast<size_t>(FXFelbIx)];
 }
@@ -472,7 +470,6 @@ TGraphPaintParams TMDIChild::StripPaintParams(int ix) const {
   p.VisibleGrid = FSettings.VisibleGrid;
   p.BackColor = FSettings.DefBackColor;
   p.LastVisible = ix == FUtolsoLathGraphIx;
-  p.Summaries = FSummaries.get();
   return p;
 }
 

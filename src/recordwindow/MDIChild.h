@@ -21,8 +21,6 @@
 
 namespace tavlon {
 
-class TCurveSummaries;
-
 // Horizontal resolutions in pixels per ms; settings, INF files and templates store an index.
 inline constexpr std::array<double, 10> kZoomTable = {0.1, 0.25, 0.5, 1, 2, 5, 10, 20, 50, 100};
 inline constexpr int kVertScrollStep = 15;
@@ -256,7 +254,6 @@ class TMDIChild {
 
   const TRecordWindowSettings& Settings() const { return FSettings; }
   void SetSettings(const TRecordWindowSettings& s) { FSettings = s; }
-  TCurveSummaries* Summaries() const { return FSummaries.get(); }
 
   // Strip drawing parameters for the visible part of strip ix (view coordinates: x from 0 at
   // the left edge, y relative to the strip's top).
@@ -293,7 +290,6 @@ class TMDIChild {
 
   TZirCurves FZirCurves;
   std::vector<std::unique_ptr<TZirGraph>> FZirGraphs;
-  std::unique_ptr<TCurveSummaries> FSummaries;
   std::unique_ptr<TBalMarker> FBalMarker;
   std::unique_ptr<TJobbMarker> FJobbMarker;
   std::array<TMerTip, 2> FMerTips = {mtMinta, mtMinta};

@@ -123,9 +123,12 @@ void TZirGraph::DrawCurve(int ix, TCanvas& canvas, const TGraphPaintParams& p) c
 }
 
 bool ValtozoJel(const TZirCurve& curve) {
-  if (curve.PointCount() <= 2) return false;
-  const auto v = curve.Values();
-  return std::any_of(v.begin() + 1, v.end(), [&](double x) { return x != v.front(); });
+  const int n = curve.PointCount();
+  if (n <= 2) return false;
+  const double first = curve.Y(0);
+  for (int i = 1; i < n; ++i)
+    if (curve.Y(i) != first) return true;
+  return false;
 }
 
 }  // namespace tavlon

@@ -11,8 +11,6 @@
 
 namespace tavlon {
 
-class TCurveSummaries;
-
 // What one drawing of a strip needs besides the strip: the rectangle to draw (x = L is the
 // time MinIdo), the resolution, and the window's and settings' state that the drawing reads.
 struct TGraphPaintParams {
@@ -24,9 +22,9 @@ struct TGraphPaintParams {
   bool VisibleGrid = true;
   TCanvasColor BackColor = 0xFFFFFF;
   bool LastVisible = false;  // the last visible strip of the window: a closing line below it
-  // Min/max summaries of the curves, for fast drawing of dense curves; null draws every
-  // sample.
-  TCurveSummaries* Summaries = nullptr;
+  // Dense curves draw per pixel column from their envelopes; false draws every sample (the
+  // picture is the same).
+  bool UseEnvelopes = true;
 };
 
 class TZirGraph {

@@ -78,6 +78,7 @@ void RecordWindow::StartLoading(const QString& path) {
     TProgressFn progress = [this](double f) {
       QMetaObject::invokeMethod(
           this, [this, f] { OnProgress(f); }, Qt::QueuedConnection);
+      return true;
     };
     std::string message;
     try {

@@ -11,7 +11,6 @@
 
 #include "RecordingCanvas.h"
 #include "TestCurves.h"
-#include "recordwindow/CurveSummaries.h"
 
 using namespace tavlon;
 using namespace tavlon::test;
@@ -28,6 +27,7 @@ TGraphPaintParams Params(int l, int t, int r, int b, double xres, double minIdo,
   p.XRes = xres;
   p.MinIdo = minIdo;
   p.Printing = printing;
+  p.UseEnvelopes = false;  // the plain line unless a test asks for the envelopes
   return p;
 }
 
@@ -196,9 +196,9 @@ std::unique_ptr<TZirCurve> DenseCurve() {
   return MakeCurve(JelTip_valos, v, t, nv, -60, 60);
 }
 
-std::set<TPixel> Pixels(const TZirCurve& c, TGraphPaintParams p, TCurveSummaries* summaries,
+std::set<TPixel> Pixels(const TZirCurve& c, TGraphPaintParams p, bool envelopes,
                         size_t* lines = nullptr) {
-  p.Summaries = summaries;
+  p.UseEnvelopes = envelopes;
   TRecordingCanvas canvas;
   DrawZirCurve(c, canvas, p);
   if (lines != nullptr) *lines = canvas.OfKind(TCanvasOp::LineTo).size();
@@ -209,14 +209,13 @@ std::set<TPixel> Pixels(const TZirCurve& c, TGraphPaintParams p, TCurveSummaries
 
 TEST(DrawAnalogByColumns, PaintsThePixelsOfTheLineThroughEverySample) {
   const auto curve = DenseCurve();
-  TCurveSummaries summaries;
   for (const double xres : {0.1, 0.25, 0.5, 1.0, 2.0, 5.0}) {
     for (const double minIdo : {-150.0, 0.0, 297.77, 1050.0, 1999.9}) {
       for (const bool printing : {false, true}) {
         const TGraphPaintParams p = Params(7, 3, 507, 103, xres, minIdo, printing);
         size_t plainLines = 0, fastLines = 0;
-        const auto plain = Pixels(*curve, p, nullptr, &plainLines);
-        const auto fast = Pixels(*curve, p, &summaries, &fastLines);
+        const auto plain = Pixels(*curve, p, false, &plainLines);
+        const auto fast = Pixels(*curve, p, true, &fastLines);
         ASSERT_FALSE(plain.empty()) << xres << " " << minIdo;
         EXPECT_EQ(fast, plain) << "px/ms " << xres << " from " << minIdo << " printing "
                                << printing;
@@ -235,9 +234,8 @@ TEST(DrawAnalogByColumns, CostFollowsTheColumnsNotTheSamples) {
   std::vector<double> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = std::sin(static_cast<double>(i) * 0.0314);
   auto c = MakeCurve(JelTip_valos, v, Times(n, 0.1));
-  TCurveSummaries summaries;
   TGraphPaintParams p = Params(0, 0, 1000, 100, 0.1, 0);
-  p.Summaries = &summaries;
+  p.UseEnvelopes = true;
   TRecordingCanvas canvas;
   DrawZirCurve(*c, canvas, p);
   // The join into a column and three vertical strokes at most, per column.
@@ -249,12 +247,40 @@ TEST(DrawAnalogByColumns, ChangedSamplesAreSummarizedAgain) {
   std::vector<double> v(20000);
   for (size_t i = 0; i < v.size(); ++i) v[i] = std::sin(static_cast<double>(i) * 0.01);
   auto c = MakeCurve(JelTip_valos, v, Times(v.size(), 0.1), {}, -60, 60);
-  TCurveSummaries summaries;
   const TGraphPaintParams p = Params(0, 0, 200, 100, 0.1, 0);
-  EXPECT_EQ(Pixels(*c, p, &summaries), Pixels(*c, p, nullptr));
+  EXPECT_EQ(Pixels(*c, p, true), Pixels(*c, p, false));
   // A spike inside a column (not at its ends), through a setter that does not notify.
   c->SetYValue(5000, 59);  // at 500 ms: column 50 holds 4950 .. 5049
-  const auto plain = Pixels(*c, p, nullptr);
-  EXPECT_EQ(Pixels(*c, p, &summaries), plain);
+  const auto plain = Pixels(*c, p, false);
+  EXPECT_EQ(Pixels(*c, p, true), plain);
   EXPECT_EQ(plain.count({50, 1}), 1u);  // the spike reaches row 1
+}
+
+TEST(DrawAnalogByColumns, EqualsThePlainLineOnCoarseValuesWithGaps) {
+  // Few distinct rows (many samples on the same row, flat stretches), scattered samples that
+  // are not valid and runs of them, on screen and printed, at many resolutions and positions.
+  std::mt19937 rng(99);
+  for (int round = 0; round < 40; ++round) {
+    const size_t n = 3000 + rng() % 5000;
+    std::vector<double> v(n);
+    std::vector<uint8_t> nv(n, 0);
+    const int levels = 2 + static_cast<int>(rng() % 12);
+    for (size_t i = 0; i < n; ++i) {
+      v[i] = static_cast<double>(static_cast<int>(rng() % levels) - levels / 2) * 10;
+      if (i > 0 && rng() % 4 != 0) v[i] = v[i - 1];  // stretches on one row
+      if (rng() % (round % 2 ? 50 : 500) == 0) nv[i] = 1;
+    }
+    const size_t run = rng() % n;
+    for (size_t i = run; i < std::min(n, run + rng() % 200); ++i) nv[i] = 1;
+    const auto curve = MakeCurve(JelTip_valos, v, Times(n, 0.1), nv, -60, 60);
+    const double xres = 0.01 + (rng() % 300) / 100.0;
+    const double minIdo = -20.0 + (rng() % 400);
+    for (const bool printing : {false, true}) {
+      const TGraphPaintParams p =
+          Params(3, 5, 203 + static_cast<int>(rng() % 200), 60, xres, minIdo, printing);
+      EXPECT_EQ(Pixels(*curve, p, true), Pixels(*curve, p, false))
+          << "round " << round << " px/ms " << xres << " from " << minIdo << " printing "
+          << printing;
+    }
+  }
 }
