@@ -120,7 +120,8 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     painter.translate(namesWidth + kSplitterWidth, 0);
     ui::PaintCurveArea(painter, window, QRect(0, 0, curveWidth, height), colors);
   }
-  if (!image.save(QString::fromStdString(png), "PNG")) {
+  // Light compression: the default level costs more than the whole drawing.
+  if (!image.save(QString::fromStdString(png), "PNG", 70)) {
     err << "cannot write " << png << '\n';
     return 1;
   }

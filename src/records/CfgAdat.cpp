@@ -379,8 +379,9 @@ inline bool ParseInt64(Field f, int64_t& v) {
   return TryStrToInt64(std::string_view(f.b, static_cast<size_t>(f.e - f.b)), v);
 }
 
-// The common row: exactly `count` fields of plain integers separated by commas, without blanks
-// (the first field, the sample number, is not looked at). Fills out[1..count-1]; false for
+// The common row: the `count` fields the record needs, plain integers separated by commas
+// without blanks (the first field, the sample number, is not looked at), perhaps followed by
+// a comma and more, which the general path ignores as well. Fills out[1..count-1]; false for
 // anything else, which then takes the general path.
 inline bool ParsePlainRow(const char* p, const char* e, int64_t* out, size_t count) {
   while (p < e && *p != ',') ++p;
@@ -400,7 +401,7 @@ inline bool ParsePlainRow(const char* p, const char* e, int64_t* out, size_t cou
     if (p < e && *p != ',') return false;
     out[k] = neg ? -acc : acc;
   }
-  return p == e;
+  return true;
 }
 
 enum class TNumber { Fail, Int, Real };
@@ -533,7 +534,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     } while (IsBlankLine(line.data(), line.data() + line.size()));
     const size_t row = static_cast<size_t>(r);
     const Field trimmed = TrimField(line.data(), line.data() + line.size());
-    if (ParsePlainRow(trimmed.b, trimmed.e, plain.data(), count)) {
+    if (ParsePlainRow(trimmed.b, trimmed.e, plain.data(), count - 1)) {
       FRelIdok[row] = plain[1];
       for (size_t j = 0; j < nAn; ++j) StoreAscii(*an[j], row, TNumber::Int, plain[2 + j], 0);
       for (size_t k = 0; k < nDig; ++k) {
@@ -713,34 +714,50 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
   }
   std::vector<TDigit*> dig(nDig);
   for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k].get();
+  std::vector<uint16_t> words((nDig + 15) / 16);
+  const uint64_t width = FBin32 ? 4 : 2;
   ProgressThrottle progress(FProgress, FMintaDb, 0.0, 0.95);
   const uint64_t blockRecords = source.BlockRecords();
   for (uint64_t first = 0; first < samples; first += blockRecords) {
     const uint64_t count = std::min(blockRecords, samples - first);
     const unsigned char* p = source.Block(first, count);
     if (!p) return path + ": " + HibaSzoveg(kErrDatRead);
-    for (uint64_t r = first; r < first + count; ++r, p += recSize) {
-      FRelIdok[r] = static_cast<int64_t>(Le32(p + 4));
-      const unsigned char* v = p + 8;
+    // Column by column over the block: the block stays in cache while each channel's array is
+    // written in order.
+    for (uint64_t r = 0; r < count; ++r)
+      FRelIdok[first + r] = static_cast<int64_t>(Le32(p + r * recSize + 4));
+    for (size_t j = 0; j < nAn; ++j) {
+      const unsigned char* q = p + 8 + j * width;
       if (FFloat32) {
-        for (size_t j = 0; j < nAn; ++j, v += 4) {
-          const uint32_t bits = Le32(v);
-          std::memcpy(static_cast<float*>(an[j]) + r, &bits, 4);
+        float* dst = static_cast<float*>(an[j]) + first;
+        for (uint64_t r = 0; r < count; ++r, q += recSize) {
+          const uint32_t bits = Le32(q);
+          std::memcpy(dst + r, &bits, 4);
         }
       } else if (FBin32) {
-        for (size_t j = 0; j < nAn; ++j, v += 4)
-          static_cast<int32_t*>(an[j])[r] = static_cast<int32_t>(Le32(v));
+        int32_t* dst = static_cast<int32_t*>(an[j]) + first;
+        for (uint64_t r = 0; r < count; ++r, q += recSize) dst[r] = static_cast<int32_t>(Le32(q));
       } else {
-        for (size_t j = 0; j < nAn; ++j, v += 2)
-          static_cast<int16_t*>(an[j])[r] = static_cast<int16_t>(Le16(v));
+        int16_t* dst = static_cast<int16_t*>(an[j]) + first;
+        for (uint64_t r = 0; r < count; ++r, q += recSize) dst[r] = static_cast<int16_t>(Le16(q));
       }
-      for (size_t k = 0; k < nDig; ++k) {
-        const uint16_t w = Le16(v + (k / 16) * 2);
-        dig[k]->DigitErtekAdd(static_cast<uint8_t>((w >> (k % 16)) & 1));
+    }
+    // Status words rarely change: only a word unlike the row before is looked into.
+    const unsigned char* status = p + 8 + nAn * width;
+    for (uint64_t r = first; r < first + count; ++r, status += recSize) {
+      for (size_t g = 0; g < words.size(); ++g) {
+        const uint16_t w = Le16(status + g * 2);
+        if (r > 0 && w == words[g]) continue;
+        const uint16_t changed = r == 0 ? 0xFFFF : static_cast<uint16_t>(w ^ words[g]);
+        words[g] = w;
+        for (size_t k = g * 16; k < std::min(nDig, g * 16 + 16); ++k)
+          if (changed & (1u << (k % 16)))
+            dig[k]->Valtozas(r, static_cast<uint8_t>((w >> (k % 16)) & 1));
       }
     }
     if (!progress.Step(static_cast<int64_t>(first + count), true)) return HibaSzoveg(kErrCancelled);
   }
+  for (TDigit* d : dig) d->SetCount(static_cast<size_t>(samples));
   return progress.Done() ? "" : HibaSzoveg(kErrCancelled);
 }
 

@@ -72,12 +72,18 @@ class TDigit {
   uint8_t Byte(size_t i) const;
   // Appends one sample.
   void DigitErtekAdd(uint8_t b) {
-    if (FCount == 0 || b != FValtozasErtek.back()) {
-      FValtozasIx.push_back(static_cast<uint32_t>(FCount));
-      FValtozasErtek.push_back(b);
-    }
+    Valtozas(FCount, b);
     ++FCount;
   }
+  // The byte from sample `index` on (after every change so far), for readers that look only at
+  // the samples where something may have changed; SetCount then gives the number of samples.
+  void Valtozas(size_t index, uint8_t b) {
+    if (FValtozasErtek.empty() || b != FValtozasErtek.back()) {
+      FValtozasIx.push_back(static_cast<uint32_t>(index));
+      FValtozasErtek.push_back(b);
+    }
+  }
+  void SetCount(size_t n) { FCount = n; }
   void Clear();
   // The change points: sample indexes in rising order and the byte from each on.
   const std::vector<uint32_t>& ValtozasIx() const { return FValtozasIx; }

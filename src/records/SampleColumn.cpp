@@ -115,16 +115,31 @@ void TSampleColumn::BuildEnvelope(const T* data) const {
     T lo = kEmptyLo, hi = kEmptyHi;
     uint8_t flags = 0;
     const T* p = data + b * kBlock;
-    for (size_t k = 0; k < kBlock; ++k) {
-      const T v = p[k];
-      if (TRawSamples::IsMissing(v)) {
-        flags |= kHasGap;
-      } else if (!Finite(v)) {
-        flags |= kHasValid | kHasNonFinite;
-      } else {
-        flags |= kHasValid;
-        lo = std::min(lo, v);
+    if constexpr (std::is_integral_v<T>) {
+      // The integer marker is the type's lowest value: it never raises the largest, and
+      // without branches the loop runs in vector registers.
+      static_assert(std::numeric_limits<T>::lowest() == std::numeric_limits<T>::min());
+      unsigned missing = 0;
+      for (size_t k = 0; k < kBlock; ++k) {
+        const T v = p[k];
+        const bool m = TRawSamples::IsMissing(v);
+        missing += m;
+        lo = std::min(lo, m ? kEmptyLo : v);
         hi = std::max(hi, v);
+      }
+      flags = static_cast<uint8_t>((missing ? kHasGap : 0) | (missing < kBlock ? kHasValid : 0));
+    } else {
+      for (size_t k = 0; k < kBlock; ++k) {
+        const T v = p[k];
+        if (TRawSamples::IsMissing(v)) {
+          flags |= kHasGap;
+        } else if (!Finite(v)) {
+          flags |= kHasValid | kHasNonFinite;
+        } else {
+          flags |= kHasValid;
+          lo = std::min(lo, v);
+          hi = std::max(hi, v);
+        }
       }
     }
     base.Flags[b] = flags;
