@@ -1,9 +1,12 @@
 // Costs of the curve operations the markers run on every mouse move: the time search, the RMS
 // over ten periods and the one-period Fourier coefficients, on a 10 kHz curve of 60 s and, to
-// show that the cost does not follow the length, of 1 s.
+// show that the cost does not follow the length, of 1 s; and the bytes a curve holds per
+// sample. The curves are held as a read record holds them: 16-bit samples with a scale at the
+// times of one rate segment.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -17,15 +20,21 @@ constexpr double kPerMs = 10;  // 10 kHz
 constexpr double kT = 20;      // 50 Hz
 
 void Fill(TZirCurve& c, double seconds) {
-  const long n = std::lround(seconds * 1000 * kPerMs);
-  std::vector<double> times(static_cast<size_t>(n)), values(static_cast<size_t>(n));
-  for (long k = 0; k < n; ++k) {
+  const auto n = static_cast<size_t>(std::lround(seconds * 1000 * kPerMs));
+  constexpr double kScale = 130.0 / 32767;
+  TRawSamples raw;
+  raw.Allocate(TRawSamples::TKind::Int16, n);
+  for (size_t k = 0; k < n; ++k) {
     const double t = static_cast<double>(k) / kPerMs;
-    times[static_cast<size_t>(k)] = t;
-    values[static_cast<size_t>(k)] = 100 * std::sin(2 * std::numbers::pi * t / kT) +
-                                     20 * std::sin(6 * std::numbers::pi * t / kT);
+    const double v = 100 * std::sin(2 * std::numbers::pi * t / kT) +
+                     20 * std::sin(6 * std::numbers::pi * t / kT);
+    raw.Data16()[k] = static_cast<int16_t>(std::lround(v / kScale));
   }
-  c.SetSamples(values, times);
+  c.SetColumn(
+      std::make_shared<TSampleColumn>(std::move(raw)), kScale, 0.0,
+      std::make_shared<TTimeBase>(
+          std::vector<TTimeBase::TSegment>{{0, static_cast<int64_t>(n) - 1, 0, 0.0, kPerMs * 1000}},
+          n));
 }
 
 // The curves are built once, on first use.

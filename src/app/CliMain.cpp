@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/CliCommands.h"
-#include "app/CliRender.h"
+#include "app/CliDrawCommand.h"
 #include "support/FormatSettings.h"
 
 namespace {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   tavlon::LoadFormatSettingsFromSystem();
   std::setlocale(LC_NUMERIC, "C");
   if (argc >= 4 && std::string(argv[1]) == "render")
-    return tavlon::cli::RunRender(argc - 2, argv + 2, std::cout, std::cerr);
+    return tavlon::cli::RunDrawCommand(argc, argv, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "measure")
     return tavlon::cli::RunMeasure(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc != 3) {

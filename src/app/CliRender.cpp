@@ -4,6 +4,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -73,6 +78,12 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   // Text needs a GUI application; without a display the offscreen platform serves.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // What the toolkit would choose by itself, without its warning on standard error.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const std::string runtime = "/tmp/runtime-" + std::to_string(::getuid());
+    if (::mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST)
+      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+  }
   int qtArgc = 1;
   char name[] = "tavlon-cli";
   char* qtArgv[] = {name, nullptr};

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "curves/RecordCurves.h"
-#include "records/CfgAdat2.h"
 #include "records/TextHelpers.h"
 
 namespace tavlon {
@@ -32,33 +30,30 @@ TMDIChild::~TMDIChild() {
 }
 
 std::string TMDIChild::CfgMegnyit(const std::string& name, const TProgressFn& progress) {
-  TChannelDefaults defaults = FSettings.ChannelDefaults;
-  defaults.AnalogHeight = FSettings.DefAnalogHigh;
-  TCfgAdat2 rec(name, std::string(), defaults);
-  rec.SetProgressCallback(progress);
-  const std::string message = rec.CmtdFilesRead();
-  if (!message.empty()) return message;
-  FFileName = name;
-  FFileNameOrig = name;
-  // The format information of the INF side file is applied here once it is read.
-  FMintaIdo = rec.RogzIdo();
-  FTimeInfo = rec.TimeInfo();
-  FTimeQuality = rec.TimeQuality();
-  FAllomasNev = rec.AllomasNev();
-  FDevID = rec.DevID();
-  FTimeMultiplier = rec.TimeMult();
-  FFileTipSzerk = rec.FileTip();
-  FLineFrek.SetLineFrekStr(rec.LineFrek().LineFrekStr());
-  FEredetiJelDb = rec.EredetiJelDB();
-  FJelIDMax = rec.JelIDMax();
+  TLoadedRecord rec;
+  const std::string message = CmtdRecordLoad(name, FSettings, progress, rec);
+  if (message.empty()) Adopt(std::move(rec));
+  return message;
+}
+
+void TMDIChild::Adopt(TLoadedRecord&& rec) {
+  FFileName = rec.FileName;
+  FFileNameOrig = rec.FileName;
+  FMintaIdo = rec.MintaIdo;
+  FTimeInfo = rec.TimeInfo;
+  FTimeQuality = rec.TimeQuality;
+  FAllomasNev = rec.AllomasNev;
+  FDevID = rec.DevID;
+  FTimeMultiplier = rec.TimeMultiplier;
+  FFileTipSzerk = rec.FileTipSzerk;
+  FLineFrek.SetLineFrekStr(rec.LineFrek.LineFrekStr());
+  FEredetiJelDb = rec.EredetiJelDb;
+  FJelIDMax = rec.JelIDMax;
   RefreshCaption();
-  const int first = FZirCurves.Count();
-  CsatornakBeolvas(rec, FZirCurves);
-  CurveAttributesFromRecord(rec, FZirCurves, first, FSettings.DefAnalogHigh, FJelIDMax);
-  // The COMTRADE scaling data go to the curves here once the INF side is read.
-  BetoltesBefejez(rec.FormazottFileByte() == 12, rec.VizFelbMut(), rec.MegjPozIdo(),
-                  rec.BalMarkerIdo(), rec.JobbMarkerIdo());
-  return "";
+  FZirCurves.BeginUpdate();
+  while (rec.Curves->Count() > 0) FZirCurves.Adopt(rec.Curves->Extract(0));
+  FZirCurves.EndUpdate();
+  BetoltesBefejez(rec.Formatted, rec.ZoomIx, rec.ViewStart, rec.BalIdo, rec.JobbIdo);
 }
 
 void TMDIChild::BetoltesBefejez(bool formatted, int zoomIx, double viewStart, double balIdo,

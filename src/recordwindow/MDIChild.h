@@ -16,6 +16,7 @@
 #include "records/LineFrek.h"
 #include "records/RogzIdo.h"
 #include "recordwindow/Marker.h"
+#include "recordwindow/RecordLoad.h"
 #include "recordwindow/XTengely.h"
 #include "recordwindow/ZirGraph.h"
 
@@ -71,6 +72,9 @@ class TMDIChild {
   // Loads a COMTRADE record (.CFG or .CFF) into the empty window. An empty result on success,
   // else the reader's message (the window then stays empty).
   std::string CfgMegnyit(const std::string& name, const TProgressFn& progress = TProgressFn());
+  // Takes over a record loaded elsewhere (CmtdRecordLoad on a worker) into the empty window and
+  // finishes the load: limits, strips, zoom, view and markers.
+  void Adopt(TLoadedRecord&& rec);
 
   // --- Layout -------------------------------------------------------------------------------
   // The curve area's client size, set by the view (also before loading).

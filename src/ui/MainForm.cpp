@@ -300,6 +300,12 @@ RecordWindow* TMainForm::OpenRecordFile(const QString& name) {
   connect(window, &RecordWindow::LoadFinished, this,
           [this, window, sub, file](bool ok, const QString& message) {
             sub->unsetCursor();
+            if (!ok && message.isEmpty()) {
+              // Cancelled by the user: the window goes without a word.
+              sub->close();
+              emit RecordLoaded(file, false);
+              return;
+            }
             if (!ok) {
               ShowMessageOnScreen(MessageKind::Error, message);
               ShowMessage(MessageKind::Error,

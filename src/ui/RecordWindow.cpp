@@ -2,16 +2,26 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "records/RecordErrors.h"
+#include "recordwindow/RecordLoad.h"
 #include "ui/CurveArea.h"
 #include "ui/NameColumn.h"
 #include "ui/RecordViewPainter.h"
 
 namespace tavlon::ui {
+
+// What the reader thread and the window share: the stop request and the finished value.
+struct RecordWindow::LoadJob {
+  std::atomic<bool> cancel{false};
+  TLoadedRecord record;
+  std::string message;
+};
 
 RecordWindow::RecordWindow(const TRecordWindowSettings& settings, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<TMDIChild>(settings)) {
@@ -29,6 +39,9 @@ RecordWindow::RecordWindow(const TRecordWindowSettings& settings, QWidget* paren
   progress_->setRange(0, 1000);
   progress_->setMaximumWidth(400);
   loadingLayout->addWidget(progress_, 0, Qt::AlignHCenter);
+  cancel_ = new QPushButton(tr("Cancel"), loadingPage);
+  loadingLayout->addWidget(cancel_, 0, Qt::AlignHCenter);
+  connect(cancel_, &QPushButton::clicked, this, &RecordWindow::CancelLoading);
   loadingLayout->addStretch();
   stack_->addWidget(loadingPage);
 
@@ -63,46 +76,65 @@ RecordWindow::RecordWindow(const TRecordWindowSettings& settings, QWidget* paren
 }
 
 RecordWindow::~RecordWindow() {
-  // Closing waits until the reader is done with the model.
+  StopLoader();
+}
+
+void RecordWindow::StopLoader() {
+  if (job_) job_->cancel = true;
   if (loader_.joinable()) loader_.join();
 }
 
 void RecordWindow::StartLoading(const QString& path) {
+  StopLoader();
   path_ = path;
   stack_->setCurrentIndex(0);
+  progress_->setValue(0);
+  cancel_->setEnabled(true);
   model_->SetCurveAreaSize(std::max(100, width() - kNamesDesignWidth), std::max(100, height()));
-  loading_ = true;
+  auto job = std::make_shared<LoadJob>();
+  job_ = job;
   const std::string file = path.toStdString();
-  TMDIChild* model = model_.get();
-  loader_ = std::thread([this, model, file] {
-    TProgressFn progress = [this](double f) {
+  const TRecordWindowSettings settings = model_->Settings();
+  loader_ = std::thread([this, job, file, settings] {
+    // The window waits for this thread before it goes, so `this` outlives every call here.
+    TProgressFn progress = [this, job](double f) {
+      if (job->cancel) return false;
       QMetaObject::invokeMethod(
           this, [this, f] { OnProgress(f); }, Qt::QueuedConnection);
       return true;
     };
-    std::string message;
     try {
-      message = model->CfgMegnyit(file, progress);
+      job->message = CmtdRecordLoad(file, settings, progress, job->record);
     } catch (const std::exception& e) {
-      message = e.what();
+      job->message = e.what();
     }
-    const QString text = QString::fromStdString(message);
-    QMetaObject::invokeMethod(
-        this, [this, text] { OnLoaded(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RecordWindow::OnLoaded, Qt::QueuedConnection);
   });
+}
+
+void RecordWindow::CancelLoading() {
+  if (!job_) return;
+  job_->cancel = true;
+  cancel_->setEnabled(false);
 }
 
 void RecordWindow::OnProgress(double fraction) {
   progress_->setValue(static_cast<int>(fraction * 1000));
 }
 
-void RecordWindow::OnLoaded(const QString& message) {
+void RecordWindow::OnLoaded() {
   if (loader_.joinable()) loader_.join();
-  loading_ = false;
-  if (!message.isEmpty()) {
-    emit LoadFinished(false, message);
+  const std::shared_ptr<LoadJob> job = std::move(job_);
+  if (!job) return;
+  if (job->cancel) {
+    emit LoadFinished(false, QString());
     return;
   }
+  if (!job->message.empty()) {
+    emit LoadFinished(false, QString::fromStdString(job->message));
+    return;
+  }
+  model_->Adopt(std::move(job->record));
   ready_ = true;
   model_->SetOnChanged([this] { OnModelChanged(); });
   model_->SetOnMPozCtrlsRefresh([this] { emit MarkerReadoutChanged(); });

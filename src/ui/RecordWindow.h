@@ -1,6 +1,7 @@
 // A record window: the name column and the curve area side by side over one record model.
-// A record loads on a worker thread while the window shows its progress; until the load
-// ends, no command reaches the model.
+// A record loads on a worker thread into a finished value while the window shows its progress
+// and a Cancel button; the model takes it over in one step when the load ends, so no command
+// ever reaches a half-loaded model. Closing the window while it loads stops the reader.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include "recordwindow/MDIChild.h"
 
 class QProgressBar;
+class QPushButton;
 class QSplitter;
 class QStackedWidget;
 
@@ -29,6 +31,8 @@ class RecordWindow : public QWidget {
 
   // Starts reading the record (a .CFG or .CFF path); LoadFinished tells the end.
   void StartLoading(const QString& path);
+  // Stops a load that runs; LoadFinished then tells a cancelled load (ok false, empty message).
+  void CancelLoading();
   bool IsReady() const { return ready_; }
   // The model, or null while the record loads.
   TMDIChild* Model() { return ready_ ? model_.get() : nullptr; }
@@ -47,17 +51,21 @@ class RecordWindow : public QWidget {
   void MarkerReadoutChanged();
 
  private:
-  void OnLoaded(const QString& message);
+  struct LoadJob;
+  void OnLoaded();
   void OnModelChanged();
   void OnProgress(double fraction);
+  // Asks the reader to stop and waits for it (it looks at the request a few times a second).
+  void StopLoader();
 
   std::unique_ptr<TMDIChild> model_;
   QString path_;
   bool ready_ = false;
+  std::shared_ptr<LoadJob> job_;
   std::thread loader_;
-  std::atomic<bool> loading_{false};
   QStackedWidget* stack_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QPushButton* cancel_ = nullptr;
   QSplitter* splitter_ = nullptr;
   NameColumn* names_ = nullptr;
   CurveArea* curveArea_ = nullptr;

@@ -9,6 +9,7 @@
 #include "common/TempDir.h"
 #include "recgen/FaultScenario.h"
 #include "recgen/RecordGenerator.h"
+#include "records/RecordErrors.h"
 #include "support/FormatSettings.h"
 
 using namespace tavlon;
@@ -249,4 +250,42 @@ TEST(MDIChild, ReadFailureLeavesTheWindowEmpty) {
   EXPECT_EQ(w.CfgMegnyit(dir.File("none.cfg")), "CFG file does not exist.");
   EXPECT_EQ(w.ZirCurves().Count(), 0);
   EXPECT_TRUE(w.ZirGraphs().empty());
+}
+
+TEST(RecordLoad, ProgressCanStopEveryKindOfReadAndLeavesNothing) {
+  TempDir dir;
+  for (const auto type : {gen::DataType::Ascii, gen::DataType::Binary, gen::DataType::Binary32,
+                          gen::DataType::Float32}) {
+    const std::string path = dir.File(std::string("p_") + gen::DataTypeName(type) + ".cfg");
+    ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(type, 4, 4, 10000, 2), path), "");
+    // Asked at least once, and every answer is "stop".
+    int asked = 0;
+    TLoadedRecord rec;
+    const std::string message = CmtdRecordLoad(
+        path, TRecordWindowSettings(),
+        [&](double) {
+          ++asked;
+          return false;
+        },
+        rec);
+    EXPECT_EQ(message, HibaSzoveg(kErrCancelled)) << gen::DataTypeName(type);
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(rec.Curves->Count(), 0);
+    // Left alone, the same record loads, and the fraction only grows up to 1.
+    double last = 0;
+    bool rising = true;
+    TLoadedRecord full;
+    EXPECT_EQ(CmtdRecordLoad(
+                  path, TRecordWindowSettings(),
+                  [&](double f) {
+                    rising = rising && f >= last && f <= 1.0;
+                    last = f;
+                    return true;
+                  },
+                  full),
+              "");
+    EXPECT_TRUE(rising);
+    EXPECT_EQ(last, 1.0);
+    EXPECT_EQ(full.Curves->Count(), 8);
+  }
 }

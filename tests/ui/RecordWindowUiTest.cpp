@@ -11,6 +11,7 @@
 
 #include "UiTestMain.h"
 #include "common/TempDir.h"
+#include "recgen/RecordGenerator.h"
 #include "ui/CurveArea.h"
 #include "ui/MainForm.h"
 #include "ui/NameColumn.h"
@@ -97,6 +98,41 @@ class RecordWindowUiTest : public QObject {
     QVERIFY(w != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(frame.MdiArea()->subWindowList().size(), 0, 10000);
     QCOMPARE(frame.OpenRecordFile(QStringLiteral("/tmp/record.txt")), nullptr);
+  }
+
+  void ClosingOrCancellingALoadStopsTheReader() {
+    // Large enough that the read runs while the test acts.
+    test::TempDir dir;
+    const std::string path = dir.File("big.cfg");
+    QCOMPARE(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Ascii, 16, 16, 10000, 20), path),
+             std::string());
+    TMainForm frame;
+    frame.show();
+    // A window closed at once: no message, no window left, and nothing runs on after it.
+    RecordWindow* closed = frame.OpenRecordFile(QString::fromStdString(path));
+    QVERIFY(closed != nullptr);
+    QVERIFY(!closed->IsReady());
+    frame.MdiArea()->closeAllSubWindows();
+    QTRY_COMPARE(frame.MdiArea()->subWindowList().size(), 0);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    // Cancel on the loading page: the load ends as cancelled and the window goes quietly.
+    RecordWindow* w = frame.OpenRecordFile(QString::fromStdString(path));
+    QVERIFY(w != nullptr);
+    QSignalSpy done(w, &RecordWindow::LoadFinished);
+    w->CancelLoading();
+    QVERIFY(done.wait(20000));
+    QCOMPARE(done.first().at(0).toBool(), false);
+    QVERIFY(done.first().at(1).toString().isEmpty());
+    QTRY_COMPARE(frame.MdiArea()->subWindowList().size(), 0);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    // The same record opens when left alone.
+    RecordWindow* ok = frame.OpenRecordFile(QString::fromStdString(path));
+    QSignalSpy loaded(ok, &RecordWindow::LoadFinished);
+    QVERIFY(loaded.wait(60000));
+    QCOMPARE(loaded.first().at(0).toBool(), true);
+    QCOMPARE(ok->Model()->ZirCurves().Count(), 32);
   }
 };
 

@@ -1,0 +1,18 @@
+// tavlon-draw: the drawing commands of tavlon-cli (render), which need the GUI toolkit;
+// tavlon-cli starts it with its own arguments.
+#include <clocale>
+#include <iostream>
+#include <string>
+
+#include "app/CliRender.h"
+#include "support/FormatSettings.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  tavlon::LoadFormatSettingsFromSystem();
+  std::setlocale(LC_NUMERIC, "C");
+  if (argc >= 4 && std::string(argv[1]) == "render")
+    return tavlon::cli::RunRender(argc - 2, argv + 2, std::cout, std::cerr);
+  std::cerr << "usage: tavlon-cli render RECORD OUT.png [options]\n";
+  return 2;
+}

@@ -1,0 +1,50 @@
+#include "recordwindow/RecordLoad.h"
+
+#include <new>
+
+#include "curves/RecordCurves.h"
+#include "records/CfgAdat2.h"
+#include "records/RecordErrors.h"
+#include "recordwindow/MDIChild.h"
+
+namespace tavlon {
+
+std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings& settings,
+                           const TProgressFn& progress, TLoadedRecord& out) {
+  TChannelDefaults defaults = settings.ChannelDefaults;
+  defaults.AnalogHeight = settings.DefAnalogHigh;
+  uint64_t needed = 0;
+  try {
+    TCfgAdat2 rec(name, std::string(), defaults);
+    rec.SetProgressCallback(progress);
+    const std::string message = rec.CmtdFilesRead();
+    if (!message.empty()) return message;
+    needed = static_cast<uint64_t>(rec.MintaDb()) * static_cast<uint64_t>(rec.CsatDb()) * 2;
+    out.FileName = name;
+    out.MintaIdo = rec.RogzIdo();
+    out.TimeInfo = rec.TimeInfo();
+    out.TimeQuality = rec.TimeQuality();
+    out.AllomasNev = rec.AllomasNev();
+    out.DevID = rec.DevID();
+    out.TimeMultiplier = rec.TimeMult();
+    out.FileTipSzerk = rec.FileTip();
+    out.LineFrek.SetLineFrekStr(rec.LineFrek().LineFrekStr());
+    out.EredetiJelDb = rec.EredetiJelDB();
+    int32_t jelIDMax = rec.JelIDMax();
+    // The format information of the INF side file is applied here once it is read.
+    CsatornakBeolvas(rec, *out.Curves);
+    CurveAttributesFromRecord(rec, *out.Curves, 0, settings.DefAnalogHigh, jelIDMax);
+    out.JelIDMax = jelIDMax;
+    out.Formatted = rec.FormazottFileByte() == 12;
+    out.ZoomIx = rec.VizFelbMut();
+    out.ViewStart = rec.MegjPozIdo();
+    out.BalIdo = rec.BalMarkerIdo();
+    out.JobbIdo = rec.JobbMarkerIdo();
+    return "";
+  } catch (const std::bad_alloc&) {
+    out.Curves = std::make_unique<TZirCurves>();
+    return NotEnoughMemoryText(needed);
+  }
+}
+
+}  // namespace tavlon

@@ -1,0 +1,43 @@
+// Loading a record for a record window as one finished value: read on a worker thread (the
+// files, the samples, the curves and the window's fields), adopted by the window on the GUI
+// thread in one step, so that no command ever meets a half-loaded window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "curves/ZirCurves.h"
+#include "records/CfgInfo.h"
+#include "records/LineFrek.h"
+#include "records/RogzIdo.h"
+
+namespace tavlon {
+
+struct TRecordWindowSettings;
+
+struct TLoadedRecord {
+  std::string FileName;
+  std::string AllomasNev, DevID;
+  TRogzIdo MintaIdo;
+  std::string TimeInfo, TimeQuality;
+  double TimeMultiplier = 1.0;
+  TLineFrek LineFrek;
+  uint8_t FileTipSzerk = 0;
+  int EredetiJelDb = 0;
+  int JelIDMax = 0;
+  std::unique_ptr<TZirCurves> Curves = std::make_unique<TZirCurves>();
+  // The stored view: used when the format information belongs to the record.
+  bool Formatted = false;
+  int ZoomIx = 0;
+  double ViewStart = -1e10;
+  double BalIdo = -1e10, JobbIdo = -1e10;
+};
+
+// Reads a COMTRADE record (.CFG or .CFF) with the window's settings into `out`. An empty
+// result on success, else the reader's message (also when progress asked to stop: then
+// HibaSzoveg(kErrCancelled)). Safe to run on any thread; touches nothing shared.
+std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings& settings,
+                           const TProgressFn& progress, TLoadedRecord& out);
+
+}  // namespace tavlon
