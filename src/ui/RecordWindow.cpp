@@ -1,5 +1,6 @@
 #include "ui/RecordWindow.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,7 +38,7 @@ RecordWindow::RecordWindow(const TRecordWindowSettings& settings, QWidget* paren
   loadingLayout->addWidget(new QLabel(tr("Loading..."), loadingPage), 0, Qt::AlignHCenter);
   progress_ = new QProgressBar(loadingPage);
   progress_->setRange(0, 1000);
-  progress_->setMaximumWidth(400);
+  progress_->setMinimumWidth(360);
   loadingLayout->addWidget(progress_, 0, Qt::AlignHCenter);
   cancel_ = new QPushButton(tr("Cancel"), loadingPage);
   loadingLayout->addWidget(cancel_, 0, Qt::AlignHCenter);
@@ -87,6 +88,7 @@ void RecordWindow::StopLoader() {
 void RecordWindow::StartLoading(const QString& path) {
   StopLoader();
   path_ = path;
+  setWindowTitle(QDir::toNativeSeparators(path));
   stack_->setCurrentIndex(0);
   progress_->setValue(0);
   cancel_->setEnabled(true);
