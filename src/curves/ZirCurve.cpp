@@ -120,6 +120,10 @@ void TZirCurve::AssignValues(const TZirCurve* source) {
   FSkalaB = source->FSkalaB;
   FSkalazott = source->FSkalazott;
   FNotValidErtek = source->FNotValidErtek;
+  FEltolt = source->FEltolt;
+  FEltolas = source->FEltolas;
+  FOszlopTol = source->FOszlopTol;
+  FOszlopIg = source->FOszlopIg;
   FSamplesRevision = NextSamplesRevision();
 }
 
@@ -141,6 +145,8 @@ void TZirCurve::SetSamples(std::span<const double> values, std::span<const doubl
   FSkalaB = 0;
   FSkalazott = false;
   FNotValidErtek = 0;
+  FEltolt = false;
+  FEltolas = 0;
   FSamplesRevision = NextSamplesRevision();
 }
 
@@ -157,6 +163,8 @@ void TZirCurve::SetColumn(std::shared_ptr<TSampleColumn> column, double a, doubl
   FSkalaB = b;
   FSkalazott = !(a == 1 && b == 0);
   FNotValidErtek = 0;
+  FEltolt = false;
+  FEltolas = 0;
   FSamplesRevision = NextSamplesRevision();
 }
 
@@ -165,7 +173,8 @@ size_t TZirCurve::SampleMemoryBytes() const {
 }
 
 TRawSamples& TZirCurve::OwnValues() {
-  if (FColumn.use_count() != 1 || FColumn->Kind() != TRawSamples::TKind::Double || FSkalazott) {
+  if (FColumn.use_count() != 1 || FColumn->Kind() != TRawSamples::TKind::Double || FSkalazott ||
+      FEltolt) {
     const size_t n = FColumn->Count();
     TRawSamples raw;
     raw.Allocate(TRawSamples::TKind::Double, n);
@@ -178,6 +187,8 @@ TRawSamples& TZirCurve::OwnValues() {
     FSkalaA = 1;
     FSkalaB = 0;
     FSkalazott = false;
+    FEltolt = false;
+    FEltolas = 0;
   }
   FSamplesRevision = NextSamplesRevision();
   return FColumn->Samples();
@@ -285,6 +296,8 @@ void TZirCurve::Sorrendez() {
   FSkalaA = 1;
   FSkalaB = 0;
   FSkalazott = false;
+  FEltolt = false;
+  FEltolas = 0;
   FIdok = std::make_shared<TTimeBase>(std::move(times));
   FSamplesRevision = NextSamplesRevision();
 }
@@ -298,21 +311,38 @@ int TZirCurve::FirstAtOrAfter(double x) const {
   return static_cast<int>(FIdok->LowerBound(x));
 }
 
+void TZirCurve::ColumnRange(int first, int end, size_t& from, size_t& to) const {
+  const int64_t lo = FEltolt ? FOszlopTol : 0, hi = FEltolt ? FOszlopIg : PointCount();
+  from = static_cast<size_t>(std::clamp<int64_t>(int64_t{first} + FEltolas, lo, hi));
+  to = static_cast<size_t>(std::clamp<int64_t>(int64_t{end} + FEltolas, lo, std::max(lo, hi)));
+}
+
 int TZirCurve::FirstNotValid(int first, int end) const {
-  return static_cast<int>(
-      FColumn->FirstNotValid(static_cast<size_t>(first), static_cast<size_t>(end)));
+  if (end <= first) return end;
+  // Samples shifted in from beyond the shown part of the column are not valid.
+  const int64_t c0 = int64_t{first} + FEltolas;
+  if (FEltolt && (c0 < FOszlopTol || c0 >= FOszlopIg)) return first;
+  size_t from, to;
+  ColumnRange(first, end, from, to);
+  const size_t c = FColumn->FirstNotValid(from, to);
+  if (c < to) return static_cast<int>(static_cast<int64_t>(c) - FEltolas);
+  return static_cast<int>(std::min<int64_t>(end, static_cast<int64_t>(to) - FEltolas));
 }
 
 int TZirCurve::FirstValid(int first, int end) const {
-  return static_cast<int>(
-      FColumn->FirstValid(static_cast<size_t>(first), static_cast<size_t>(end)));
+  if (end <= first) return end;
+  size_t from, to;
+  ColumnRange(first, end, from, to);
+  const size_t c = FColumn->FirstValid(from, to);
+  return c < to ? static_cast<int>(static_cast<int64_t>(c) - FEltolas) : end;
 }
 
 bool TZirCurve::ValidValueRange(int first, int end, double& lo, double& hi) const {
   if (first < 0 || end <= first) return false;
+  size_t from, to;
+  ColumnRange(first, end, from, to);
   double l, h;
-  if (!FColumn->ValidRange(static_cast<size_t>(first), static_cast<size_t>(end), l, h))
-    return false;
+  if (from >= to || !FColumn->ValidRange(from, to, l, h)) return false;
   if (FSkalazott) {
     // Scaling is monotonic: the raw extremes give the scaled ones (swapped for a negative a).
     l = l * FSkalaA + FSkalaB;
@@ -328,11 +358,15 @@ bool TZirCurve::ValidValueRange(int first, int end, double& lo, double& hi) cons
 int TZirCurve::LastValidOutside(int first, int end,
                                 const std::function<bool(double)>& outside) const {
   if (first < 0 || end <= first) return end;
-  const auto f = static_cast<size_t>(first), e = static_cast<size_t>(end);
-  if (!FSkalazott) return static_cast<int>(FColumn->LastValidOutside(f, e, outside));
-  // Scaling keeps an interval an interval.
-  return static_cast<int>(FColumn->LastValidOutside(
-      f, e, [&](double raw) { return outside(raw * FSkalaA + FSkalaB); }));
+  size_t from, to;
+  ColumnRange(first, end, from, to);
+  if (from >= to) return end;
+  const size_t c = FSkalazott
+                       // Scaling keeps an interval an interval.
+                       ? FColumn->LastValidOutside(
+                             from, to, [&](double raw) { return outside(raw * FSkalaA + FSkalaB); })
+                       : FColumn->LastValidOutside(from, to, outside);
+  return c < to ? static_cast<int>(static_cast<int64_t>(c) - FEltolas) : end;
 }
 
 bool TZirCurve::IdopontInCurve(double Idopont) const {
@@ -377,6 +411,7 @@ void TZirCurve::ShiftCurve(double ShiftValue) {
   const double last = X(static_cast<int>(n) - 1);
   const double span = last - first;
   if (!std::isfinite(span) || span < 0) return;
+  if (ShiftOnGrid(ShiftValue)) return;
 
   double* values = OwnValues().DataF64();
   TRawVector<double>& times = OwnTimes();
@@ -416,6 +451,32 @@ void TZirCurve::ShiftCurve(double ShiftValue) {
   std::rotate(values, values + earliest, values + n);
   std::rotate(times.begin(), times.begin() + earliest, times.end());
   Sorrendez();  // only rounding can leave anything out of order
+}
+
+bool TZirCurve::ShiftOnGrid(double ShiftValue) {
+  // One rate segment, and a shift by whole sample intervals: every sample lands on another
+  // sample's time (or re-enters at one beyond the other end), so only which column sample each
+  // one shows changes.
+  const int n = PointCount();
+  if (FIdok->IsExplicit() || FIdok->Segments() != 1 || n < 2) return false;
+  const double interval = (X(n - 1) - X(0)) / static_cast<double>(n - 1);
+  if (!(interval > 0)) return false;
+  const double steps = ShiftValue / interval;
+  const double whole = std::nearbyint(steps);
+  if (std::fabs(steps - whole) > 1e-6 || std::fabs(whole) > 4e18) return false;
+  // A shift of a whole cycle or more leaves every sample not valid, as one of less would.
+  const auto k = static_cast<int64_t>(std::clamp(whole, -double(n), double(n)));
+  if (!FEltolt) {
+    FEltolt = true;
+    FOszlopTol = 0;
+    FOszlopIg = n;
+  }
+  // What the curve showed stays (where it was in the column); the rest is gone.
+  FOszlopTol = std::clamp<int64_t>(std::max(FOszlopTol, FEltolas), 0, n);
+  FOszlopIg = std::clamp<int64_t>(std::min(FOszlopIg, FEltolas + n), FOszlopTol, n);
+  FEltolas = std::clamp<int64_t>(FEltolas + k, -2 * int64_t{n}, 2 * int64_t{n});
+  FSamplesRevision = NextSamplesRevision();
+  return true;
 }
 
 void TZirCurve::SetMinMaxValue(double MaxErt) {

@@ -107,12 +107,16 @@ class TZirCurve {
   double Y(int i) const {
     assert(i >= 0 && i < PointCount());
     double v;
-    if (!FColumn->Raw().Get(static_cast<size_t>(i), v)) return FNotValidErtek;
+    const int64_t c = int64_t{i} + FEltolas;
+    if (FEltolt && (c < FOszlopTol || c >= FOszlopIg)) return FNotValidErtek;
+    if (!FColumn->Raw().Get(static_cast<size_t>(c), v)) return FNotValidErtek;
     return FSkalazott ? v * FSkalaA + FSkalaB : v;
   }
   bool NotValid(int i) const {
     assert(i >= 0 && i < PointCount());
-    return FColumn->NotValid(static_cast<size_t>(i));
+    const int64_t c = int64_t{i} + FEltolas;
+    if (FEltolt && (c < FOszlopTol || c >= FOszlopIg)) return true;
+    return FColumn->NotValid(static_cast<size_t>(c));
   }
   // For drawing at a cost that follows the pixels: the first sample in first..end-1 that is
   // not valid / valid (end when none is), and the smallest and largest value of the valid
@@ -235,6 +239,10 @@ class TZirCurve {
   // the first change), and its own explicit times.
   TRawSamples& OwnValues();
   TRawVector<double>& OwnTimes();
+  // The column range of curve samples first..end-1 that lies inside the column.
+  void ColumnRange(int first, int end, size_t& from, size_t& to) const;
+  // Shifts by whole sample intervals of a rate segment: true when done that way.
+  bool ShiftOnGrid(double ShiftValue);
   // Σ y² over the samples from … to−1. A long window adds up per-block sums (built once per
   // sample revision), so that the RMS over a long marker span does not visit every sample on
   // every marker move.
@@ -250,13 +258,19 @@ class TZirCurve {
   // The samples: a column of raw values, shared with the record and with copies of the curve,
   // whose valid values are raw × FSkalaA + FSkalaB (raw as it is unless FSkalazott); a sample
   // that is not valid has the value FNotValidErtek. The times come from a time base shared the
-  // same way. Both are never null.
+  // same way. Both are never null, and they hold the same number of samples.
   std::shared_ptr<TSampleColumn> FColumn;
   std::shared_ptr<TTimeBase> FIdok;
   double FSkalaA = 1;
   double FSkalaB = 0;
   bool FSkalazott = false;
   double FNotValidErtek = 0;
+  // Sample i shows column sample i + FEltolas when that lies in FOszlopTol..FOszlopIg-1, else
+  // it is not valid: a shift by whole sample intervals on a rate segment moves only these (the
+  // samples it pushes out are gone, as they would be from arrays of their own).
+  bool FEltolt = false;
+  int64_t FEltolas = 0;
+  int64_t FOszlopTol = 0, FOszlopIg = 0;
   uint64_t FSamplesRevision = 0;                // unique over all curves (see NextSamplesRevision)
   mutable std::vector<double> FNegyzetBlokkok;  // Σ y² per block of NegyzetOsszeg
   mutable uint64_t FNegyzetRevision = UINT64_MAX;  // the samples revision they were built from

@@ -31,6 +31,8 @@ class TTimeBase {
 
   size_t Count() const { return FSegments.empty() ? FTimes.size() : FCount; }
   bool IsExplicit() const { return FSegments.empty(); }
+  // The number of rate segments (0 for explicit times).
+  size_t Segments() const { return FSegments.size(); }
 
   double Time(size_t i) const {
     if (FSegments.empty()) return FTimes[i];

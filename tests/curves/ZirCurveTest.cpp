@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -177,6 +178,47 @@ TEST(ShiftCurve, KeepsCountSpanAndDistinctTimesForAnyShift) {
     // half a sample pushes one sample out.
     const int expected = s == std::trunc(s) ? std::max(0, 11 - static_cast<int>(std::abs(s))) : 10;
     EXPECT_EQ(valid, expected) << s;
+  }
+}
+
+TEST(ShiftCurve, OnARateSegmentGivesWhatTheArraysGive) {
+  // A curve on a rate segment (-100 ms, 2 kHz) shifts by whole samples without copying them; a
+  // sequence of shifts gives the samples, times and flags that the same shifts give to a copy
+  // held in arrays of its own, and samples pushed out stay gone.
+  const int n = 401;
+  TRawSamples raw;
+  raw.Allocate(TRawSamples::TKind::Int16, n);
+  for (int i = 0; i < n; ++i) raw.Set(static_cast<size_t>(i), i % 7 == 3 ? 0 : (i * 37) % 1000);
+  raw.SetNotValid(50);
+  auto times = std::make_shared<TTimeBase>(
+      std::vector<TTimeBase::TSegment>{{0, n - 1, 0, -100.0, 2000.0}}, static_cast<size_t>(n));
+  TZirCurve grid, arrays;
+  grid.SetColumn(std::make_shared<TSampleColumn>(std::move(raw)), 0.5, -3.0, times);
+  std::vector<double> v, t;
+  std::vector<uint8_t> nv;
+  for (int i = 0; i < n; ++i) {
+    v.push_back(grid.Y(i));
+    t.push_back(grid.X(i));
+    nv.push_back(grid.NotValid(i) ? 1 : 0);
+  }
+  arrays.SetSamples(v, t, nv);
+  for (const double s : {2.5, -1.0, 30.0, -30.0, 0.5, 1000.0, -199.5}) {
+    grid.ShiftCurve(s);
+    arrays.ShiftCurve(s);
+    ASSERT_EQ(grid.PointCount(), n);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(grid.NotValid(i), arrays.NotValid(i)) << s << " at " << i;
+      ASSERT_EQ(grid.Y(i), arrays.Y(i)) << s << " at " << i;
+      ASSERT_NEAR(grid.X(i), arrays.X(i), 1e-9) << s << " at " << i;
+    }
+    // The searches the drawing asks agree with the samples.
+    for (int a = 0; a < n; a += 37) {
+      const int b = std::min(n, a + 60);
+      int firstGap = b, firstValid = b;
+      for (int i = b - 1; i >= a; --i) (grid.NotValid(i) ? firstGap : firstValid) = i;
+      EXPECT_EQ(grid.FirstNotValid(a, b), firstGap) << s << " " << a;
+      EXPECT_EQ(grid.FirstValid(a, b), firstValid) << s << " " << a;
+    }
   }
 }
 

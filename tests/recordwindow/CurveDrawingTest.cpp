@@ -284,3 +284,37 @@ TEST(DrawAnalogByColumns, EqualsThePlainLineOnCoarseValuesWithGaps) {
     }
   }
 }
+
+TEST(DrawAnalogByColumns, EqualsThePlainLineOnAShiftedRecordChannel) {
+  // A channel as a record holds it (16-bit samples with a scale on a rate segment, with gaps),
+  // shifted by whole samples so that both ends show samples that are not valid.
+  const size_t n = 20000;
+  TRawSamples raw;
+  raw.Allocate(TRawSamples::TKind::Int16, n);
+  std::mt19937 rng(5);
+  for (size_t i = 0; i < n; ++i) {
+    raw.Set(i, std::round(3000 * std::sin(static_cast<double>(i) * 0.0314)) + rng() % 50);
+    if (rng() % 300 == 0 || (i > 9000 && i < 9400)) raw.SetNotValid(i);
+  }
+  TZirCurve c;
+  c.SetJelTip(JelTip_valos);
+  c.SetColumn(std::make_shared<TSampleColumn>(std::move(raw)), 0.01, 1.0,
+              std::make_shared<TTimeBase>(
+                  std::vector<TTimeBase::TSegment>{{0, int64_t(n) - 1, 0, -100.0, 10000.0}}, n));
+  c.SetMinValue(-40);
+  c.SetMaxValue(40);
+  int drawn = 0;
+  for (const double shift : {0.0, 150.0, -420.0}) {
+    c.ShiftCurve(shift);
+    for (const double xres : {0.1, 0.25, 1.0}) {
+      for (const double minIdo : {-120.0, 400.0, 1850.0}) {
+        const TGraphPaintParams p = Params(0, 0, 400, 80, xres, minIdo);
+        const auto plain = Pixels(c, p, false);
+        drawn += plain.empty() ? 0 : 1;
+        EXPECT_EQ(Pixels(c, p, true), plain) << shift << " " << xres << " " << minIdo;
+      }
+    }
+  }
+  // Only views that lie wholly in a stretch of samples that are not valid stay empty.
+  EXPECT_GE(drawn, 22);
+}
