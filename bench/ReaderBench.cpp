@@ -11,7 +11,7 @@
 #include "recgen/RecordGenerator.h"
 #include "records/CfgAdat.h"
 #include "records/CfgAdat2.h"
-#include "records/FileNames.h"
+#include "support/FileNames.h"
 
 namespace {
 

@@ -48,6 +48,11 @@ class TNullCanvas : public TCanvas {
   void TextRect(int, int, int, int, const std::string&) override { ++Primitives; }
   int TextWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
   int TextHeight(const std::string&) override { return 13; }
+  void SetFont(TCanvasFont) override {}
+  void Save() override {}
+  void Restore() override {}
+  void Translate(int, int) override {}
+  void IntersectClip(int, int, int, int) override {}
 
  private:
   TCanvasPen pen_;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/KxInfFile.h"
-#include "records/TextFileCodec.h"
+#include "support/TextFileCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavlon;

@@ -4,7 +4,7 @@
 
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon::cli {
 

@@ -7,7 +7,7 @@
 #include "app/CliRecord.h"
 #include "curves/MeasureValue.h"
 #include "curves/RecordCurves.h"
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon::cli {
 

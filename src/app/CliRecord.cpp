@@ -1,8 +1,8 @@
 #include "app/CliRecord.h"
 
-#include "records/FileNames.h"
 #include "shell/DataFolder.h"
 #include "shell/OptionsDlg.h"
+#include "support/FileNames.h"
 #include "support/KxIniFile.h"
 
 namespace tavlon::cli {

@@ -14,12 +14,12 @@
 #include <string>
 
 #include "app/CliCommands.h"
-#include "records/FileNames.h"
-#include "records/TextHelpers.h"
+#include "recordwindow/RecordView.h"
 #include "shell/DataFolder.h"
+#include "support/FileNames.h"
 #include "support/KxIniFile.h"
+#include "support/TextHelpers.h"
 #include "ui/QtCanvas.h"
-#include "ui/RecordViewPainter.h"
 #include "ui/SettingsBridge.h"
 
 namespace tavlon::cli {
@@ -84,10 +84,13 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (::mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST)
       qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
   }
-  int qtArgc = 1;
-  char name[] = "tavlon-cli";
-  char* qtArgv[] = {name, nullptr};
-  QGuiApplication app(qtArgc, qtArgv);
+  // One application per process: a caller that has one (a test) keeps it.
+  static int qtArgc = 1;
+  static char name[] = "tavlon-cli";
+  static char* qtArgv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (QCoreApplication::instance() == nullptr)
+    app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
 
   const std::string folder = DataFolder("Tavlon");
   TKxIniFile ini(folder + "Tavlon.ini");
@@ -123,13 +126,15 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   window.MarkersUpdate();
 
   QImage image(width, height, QImage::Format_RGB32);
-  const ui::RecordViewColors colors;
+  TRecordViewOptions view;
+  view.NamesWidth = namesWidth;
+  view.NamesHeight = height;
+  view.Gap = namesWidth > 0 ? kSplitterWidth : 0;
   for (int i = 0; i < repeat; ++i) {
     QPainter painter(&image);
-    painter.fillRect(0, 0, width, height, ui::ToQColor(colors.Grid));
-    ui::PaintNameColumn(painter, window, namesWidth, height, colors);
-    painter.translate(namesWidth + kSplitterWidth, 0);
-    ui::PaintCurveArea(painter, window, QRect(0, 0, curveWidth, height), colors);
+    painter.fillRect(0, 0, width, height, ui::ToQColor(view.Colors.Grid));
+    ui::QtCanvas canvas(painter);
+    PaintRecordView(canvas, window, view);
   }
   // Light compression: the default level costs more than the whole drawing.
   if (!image.save(QString::fromStdString(png), "PNG", 70)) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "records/TextHelpers.h"
 #include "support/FormatSettings.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -11,7 +11,7 @@
 
 #include "curves/CurveText.h"
 #include "curves/ZirCurves.h"
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -19,7 +19,6 @@
 namespace tavlon {
 
 class TZirCurves;
-class TZirGraph;  // the graph strip of the record window that shows a curve
 
 // One sample as a value: the curve keeps its samples in contiguous arrays, not as objects.
 struct TJel2Obj {
@@ -60,7 +59,7 @@ class TZirCurve {
   TZirCurve(const TZirCurve&) = delete;
   TZirCurve& operator=(const TZirCurve&) = delete;
 
-  // Full copy of another curve in one batch; OwnerGraph stays. The samples are shared until
+  // Full copy of another curve in one batch. The samples are shared until
   // either curve changes them.
   void Assign(const TZirCurve& source);
   // Replaces the samples with the source's (shared until either curve changes them); null does
@@ -205,8 +204,6 @@ class TZirCurve {
   void SetNemLathato(bool Value) { FNemLathato = Value; }
   uint16_t JelID() const { return FJelID; }
   void SetJelID(uint16_t Value) { FJelID = Value; }
-  TZirGraph* OwnerGraph() const { return FOwnerGraph; }
-  void SetOwnerGraph(TZirGraph* Value) { FOwnerGraph = Value; }
   bool ElozoGorben() const { return FElozoGorben; }
   void SetElozoGorben(bool Value) { FElozoGorben = Value; }
 
@@ -282,7 +279,6 @@ class TZirCurve {
   bool FNemLathato = false;
   uint16_t FJelID = 0;
   TKepzesLeiro FKepzesLeiro{};
-  TZirGraph* FOwnerGraph = nullptr;
   bool FElozoGorben = false;
   double FInfSzorzo = 0;
   double FInfTag = 0;

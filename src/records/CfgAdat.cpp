@@ -12,12 +12,12 @@
 #include <limits>
 #include <thread>
 
-#include "records/FileNames.h"
 #include "records/LineSource.h"
 #include "records/ProgressThrottle.h"
 #include "records/RecordErrors.h"
-#include "records/RogzIdo.h"
-#include "records/TextHelpers.h"
+#include "support/Calendar.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "records/FileNames.h"
-#include "records/TextDecoding.h"
-#include "records/TextHelpers.h"
+#include "support/FileNames.h"
+#include "support/TextDecoding.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "records/FileNames.h"
 #include "records/RecordErrors.h"
-#include "records/RogzIdo.h"
-#include "records/TextDecoding.h"
-#include "records/TextHelpers.h"
+#include "support/Calendar.h"
+#include "support/FileNames.h"
+#include "support/TextDecoding.h"
+#include "support/TextHelpers.h"
 #include "support/Translation.h"
 
 namespace tavlon {

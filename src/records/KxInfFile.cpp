@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "records/FileNames.h"
-#include "records/TextFileCodec.h"
-#include "records/TextHelpers.h"
 #include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/TextFileCodec.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -1,6 +1,6 @@
 #include "records/LineFrek.h"
 
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

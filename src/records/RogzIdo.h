@@ -1,8 +1,11 @@
-// The record time stamp and the date and time helpers of the record files.
+// The record time stamp: the trigger time of a record and the time stamp of each curve, with its
+// comparisons and its COMTRADE text.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "support/Calendar.h"
 
 namespace tavlon {
 
@@ -19,26 +22,6 @@ struct TRogzIdo {
 };
 #pragma pack(pop)
 static_assert(sizeof(TRogzIdo) == 14);
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t year, int month, int day);
-void CivilFromDays(int64_t days, int64_t& year, int& month, int& day);
-
-// A date and time to the microsecond as one count since 1970-01-01 (no time zones).
-int64_t DateTimeToMicros(int64_t year, int month, int day, int hour, int minute, int second,
-                         int64_t micro);
-void MicrosToDateTime(int64_t micros, int64_t& year, int& month, int& day, int& hour, int& minute,
-                      int& second, int& micro);
-
-// Two-digit year window of the locale around the current year.
-int16_t EvszazadIgazit(int year);
-int16_t EvszazadIgazit(int year, int currentYear, int window);
-
-// The locale's long time format with milliseconds after the seconds.
-std::string IdoFormatum();
-// The locale's short date, a blank and IdoFormatum().
-std::string RogzIdoSzoveg(int year, int month, int day, int hour, int minute, int second,
-                          int millisecond);
 
 // 1 when A is later than B (to the millisecond), else 0.
 int RogzIdoKesobb(const TRogzIdo& a, const TRogzIdo& b);

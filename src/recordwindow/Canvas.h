@@ -1,5 +1,6 @@
-// The drawing surface of strips, time axis, markers and pages: the few primitives they use,
-// so that the same routines draw on the screen, into images and on printer pages.
+// The drawing surface of strips, time axis, markers and pages: the few primitives they use, with
+// an origin and a clip, so that the same routines draw on the screen, into images and on printer
+// pages.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@ namespace tavlon {
 using TCanvasColor = int32_t;
 
 enum class TPenStyle : uint8_t { Solid, Dot };
+
+// The fonts of the pictures: the window's own, and the small one of the markers' value boxes.
+enum class TCanvasFont : uint8_t { Normal, ValueBox };
 
 struct TCanvasPen {
   TCanvasColor Color = 0;
@@ -50,6 +54,27 @@ class TCanvas {
   virtual void TextRect(int left, int top, int right, int bottom, const std::string& text) = 0;
   virtual int TextWidth(const std::string& text) = 0;
   virtual int TextHeight(const std::string& text) = 0;
+  virtual void SetFont(TCanvasFont font) = 0;
+
+  // Parts of a picture: Save keeps the origin, the clip, the pen, the brush and the font;
+  // Restore brings back what the last Save kept. Translate moves the origin; IntersectClip
+  // narrows the clip to a rectangle (left..right-1 x top..bottom-1) in current coordinates.
+  virtual void Save() = 0;
+  virtual void Restore() = 0;
+  virtual void Translate(int dx, int dy) = 0;
+  virtual void IntersectClip(int left, int top, int right, int bottom) = 0;
+};
+
+// Save and Restore around a block, also when it ends early.
+class TCanvasScope {
+ public:
+  explicit TCanvasScope(TCanvas& canvas) : canvas_(canvas) { canvas_.Save(); }
+  ~TCanvasScope() { canvas_.Restore(); }
+  TCanvasScope(const TCanvasScope&) = delete;
+  TCanvasScope& operator=(const TCanvasScope&) = delete;
+
+ private:
+  TCanvas& canvas_;
 };
 
 // Saves the pen, brush and font colour and puts them back when it goes, also when drawing

@@ -1,9 +1,10 @@
-// The record window's model: one open record with all its curves, the strips that show them,
-// the time scale and view position, the strip selection and the caption. The Qt window binds
-// it; everything here runs without a display.
+// The record window's model: one open record with all its curves and its identity, put
+// together from parts with one job each — the time scale, the strip layout, the strip selection
+// and the markers. It keeps the window's operations by their names and hands each to its part;
+// it tells the view after every change. The Qt window binds it; everything here runs without a
+// display.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,64 +12,32 @@
 #include <vector>
 
 #include "curves/ZirCurves.h"
-#include "records/CfgInfo.h"
-#include "records/ChannelDefaults.h"
 #include "records/LineFrek.h"
 #include "records/RogzIdo.h"
-#include "recordwindow/Marker.h"
+#include "recordwindow/MarkerHost.h"
+#include "recordwindow/MarkerPair.h"
 #include "recordwindow/RecordLoad.h"
-#include "recordwindow/XTengely.h"
-#include "recordwindow/ZirGraph.h"
+#include "recordwindow/RecordWindowSettings.h"
+#include "recordwindow/StripLayout.h"
+#include "recordwindow/StripSelection.h"
+#include "recordwindow/TimeScale.h"
 
 namespace tavlon {
 
-// Horizontal resolutions in pixels per ms; settings, INF files and templates store an index.
-inline constexpr std::array<double, 10> kZoomTable = {0.1, 0.25, 0.5, 1, 2, 5, 10, 20, 50, 100};
-inline constexpr int kVertScrollStep = 15;
-inline constexpr int kHorzScrollStep = 8;
-inline constexpr int kNamesMinWidth = 40;
-inline constexpr int kNamesMaxWidth = 250;
-inline constexpr int kNamesDesignWidth = 124;
-
-// The settings a record window reads.
-struct TRecordWindowSettings {
-  int DefXFelbIx = 3;
-  int32_t DefAnalogHigh = 100;
-  TCanvasColor DefBackColor = 0xFFFFFF;
-  bool FileNameInCaption = false;
-  bool HideNotChanged = false;
-  bool VisibleGrid = true;
-  // The channels' default colours; their default height is always DefAnalogHigh.
-  TChannelDefaults ChannelDefaults;
-};
-
-// What the main window shows about the markers of the active record window.
-struct TMarkerReadout {
-  std::string MPoz;  // the left marker's time, "12.5ms"; empty without a left marker
-  std::string MKul;  // the interval in ms or as a phase angle; empty without both markers
-  bool BalVan = false;
-  bool JobbVan = false;
-};
-
-// The position entry of a marker, as far as it needs no dialog.
-struct TMarkerPozKerdes {
-  bool Van = false;            // the marker exists (else nothing is asked)
-  std::string Figyelmeztetes;  // when not empty: show this warning and ask nothing
-  std::string Cim;             // the input box's caption: the marker's name
-  std::string Prompt;          // "Position (-100 - 15) [ms]:"
-  std::string Alap;            // the current time as the default text
-};
-
-class TMDIChild {
-  // Markers set the zooming flag while they move without taking a new time.
-  friend class TMarker;
-
+class TMDIChild : public TMarkerHost {
  public:
   explicit TMDIChild(const TRecordWindowSettings& settings = TRecordWindowSettings());
-  ~TMDIChild();
+  ~TMDIChild() override;
   TMDIChild(const TMDIChild&) = delete;
   TMDIChild& operator=(const TMDIChild&) = delete;
 
+  // The parts.
+  const TTimeScale& TimeScale() const { return FTimeScale; }
+  const TStripLayout& Layout() const { return FLayout; }
+  const TStripSelection& Selection() const { return FSelection; }
+  const TMarkerPair& Markers() const { return FMarkers; }
+
+  // --- Loading (MDIChild.cpp) -----------------------------------------------------------------
   // Loads a COMTRADE record (.CFG or .CFF) into the empty window. An empty result on success,
   // else the reader's message (the window then stays empty).
   std::string CfgMegnyit(const std::string& name, const TProgressFn& progress = TProgressFn());
@@ -76,110 +45,120 @@ class TMDIChild {
   // finishes the load: limits, strips, zoom, view and markers.
   void Adopt(TLoadedRecord&& rec);
 
-  // --- Layout -------------------------------------------------------------------------------
+  // --- Layout ---------------------------------------------------------------------------------
   // The curve area's client size, set by the view (also before loading).
   void SetCurveAreaSize(int width, int height);
-  int CurveAreaWidth() const { return FCurveAreaWidth; }
-  int CurveAreaHeight() const { return FCurveAreaHeight; }
+  int CurveAreaWidth() const override { return FTimeScale.ViewWidth(); }
+  int CurveAreaHeight() const { return FLayout.AreaHeight(); }
   // The toolkit's largest scroll range; wider zoom steps are refused.
-  void SetMaxScrollRange(int64_t range) { FMaxScrollRange = range; }
-
+  void SetMaxScrollRange(int64_t range) { FTimeScale.SetMaxScrollRange(range); }
+  // The time limits in whole 100 ms around every curve's samples.
   void IdoHatarokSzamol();
   void IdoHatarBovit(const TZirCurve& curve, int& min, int& max) const;
   // true: builds the strips from the curves, then lays them out; false: lays out only.
   void SetCurves(bool letrehoz);
-  void ConstantGraphsHide();
-  // The first visible strip at ix or after it, else the nearest visible one before; -1.
-  int LathatoGraphIx(int ix) const;
-
-  const std::vector<std::unique_ptr<TZirGraph>>& ZirGraphs() const { return FZirGraphs; }
+  void ConstantGraphsHide() { FLayout.ConstantGraphsHide(FSettings.HideNotChanged); }
+  int LathatoGraphIx(int ix) const { return FLayout.LathatoGraphIx(ix); }
+  const std::vector<std::unique_ptr<TZirGraph>>& ZirGraphs() const override {
+    return FLayout.ZirGraphs();
+  }
   TZirCurves& ZirCurves() { return FZirCurves; }
   const TZirCurves& ZirCurves() const { return FZirCurves; }
-  int UtolsoLathGraphIx() const { return FUtolsoLathGraphIx; }
-  // Width of every strip and of the horizontal scroll range.
-  int64_t StripWidth() const;
-  // Summed heights of the strips.
-  int TotalHeight() const { return FTotalHeight; }
+  int UtolsoLathGraphIx() const { return FLayout.UtolsoLathGraphIx(); }
+  int64_t StripWidth() const { return FTimeScale.StripWidth(); }
+  int TotalHeight() const { return FLayout.TotalHeight(); }
+  // The strip that shows a curve, null when none does.
+  TZirGraph* GraphOf(const TZirCurve* curve) const { return FLayout.GraphOf(curve); }
 
-  // --- Time scale ---------------------------------------------------------------------------
-  double XFelb() const { return FXFelb; }
+  // --- Time scale -----------------------------------------------------------------------------
+  double XFelb() const { return FTimeScale.XFelb(); }
+  // A resolution in px/ms, anchored at the left marker, else the right one, else the view's
+  // left edge; the markers keep their times.
   void SetXFelb(double r);
-  int XFelbIx() const { return FXFelbIx; }
+  int XFelbIx() const { return FTimeScale.XFelbIx(); }
   // Jumps to a zoom index (a stored one, or the command line's); an index outside the table
   // or wider than the scroll range allows is refused.
   bool SetXFelbIx(int ix);
-  bool SzethuzLehet() const;
-  bool OsszenyomLehet() const { return FXFelbIx > 0; }
+  bool SzethuzLehet() const { return FTimeScale.SzethuzLehet(); }
+  bool OsszenyomLehet() const { return FTimeScale.OsszenyomLehet(); }
   void Szethuz();
   void Osszenyom();
-  bool Zooming() const { return FZooming; }
-  double PozToIdo(int64_t poz) const;
-  int64_t IdoToPoz(double ido, int64_t ablakPoz) const;
-  int MinRelIdo() const { return FMinRelIdo; }
-  int MaxRelIdo() const { return FMaxRelIdo; }
+  bool Zooming() const override { return FZooming; }
+  void SetZooming(bool zooming) override { FZooming = zooming; }
+  double PozToIdo(int64_t poz) const override { return FTimeScale.PozToIdo(poz); }
+  int64_t IdoToPoz(double ido, int64_t ablakPoz) const override {
+    return FTimeScale.IdoToPoz(ido, ablakPoz);
+  }
+  int MinRelIdo() const override { return FTimeScale.MinRelIdo(); }
+  int MaxRelIdo() const override { return FTimeScale.MaxRelIdo(); }
 
-  // --- Scrolling ----------------------------------------------------------------------------
-  int64_t AblakPozicio() const { return FAblakPozicio; }
-  // Moves the view like the scroll bar would: limited to 0..StripWidth - curve area width.
-  void SetAblakPozicio(int64_t pos);
-  int64_t HorzScrollMax() const;
-  int VertPos() const { return FVertPos; }
+  // --- Scrolling ------------------------------------------------------------------------------
+  int64_t AblakPozicio() const override { return FTimeScale.AblakPozicio(); }
+  // Moves the view like the scroll bar would: limited to 0..StripWidth - curve area width; the
+  // markers keep their times.
+  void SetAblakPozicio(int64_t pos) override;
+  int64_t HorzScrollMax() const override { return FTimeScale.HorzScrollMax(); }
+  int VertPos() const { return FLayout.VertPos(); }
   void SetVertPos(int pos);
-  int VertRange() const { return FVertRange; }
-  bool VertScrollVisible() const { return FVertRange > FCurveAreaHeight; }
-  int VertScrollMax() const;
-  // Top of the time axis in the view.
-  int XTengelyTop() const;
+  int VertRange() const { return FLayout.VertRange(); }
+  bool VertScrollVisible() const { return FLayout.VertScrollVisible(); }
+  int VertScrollMax() const { return FLayout.VertScrollMax(); }
+  int XTengelyTop() const { return FLayout.XTengelyTop(); }
 
-  // --- Queries ------------------------------------------------------------------------------
+  // --- Queries --------------------------------------------------------------------------------
   int AnalogDb() const;
-  int AnalogGraphDb() const;
-  TZirCurve* ElsoValosCurve() const;
+  int AnalogGraphDb() const { return FLayout.AnalogGraphDb(); }
+  TZirCurve* ElsoValosCurve() const override { return FLayout.ElsoValosCurve(); }
   TZirCurve* GetZirCurveByID(int id, int& index) const;
-  int MarkerHeight() const;
-  int MarkerTop() const;
+  int MarkerHeight() const override { return FLayout.MarkerHeight(); }
+  int MarkerTop() const override { return FLayout.MarkerTop(); }
 
-  // --- Markers (MDIChildMarkers.cpp) --------------------------------------------------------
-  TBalMarker* BalMarker() const { return FBalMarker.get(); }
-  TJobbMarker* JobbMarker() const { return FJobbMarker.get(); }
+  // --- Markers (MDIChildMarkers.cpp) ----------------------------------------------------------
+  TBalMarker* BalMarker() const override { return FMarkers.BalMarker(); }
+  TJobbMarker* JobbMarker() const override { return FMarkers.JobbMarker(); }
   // true: (re)creates the marker at view pixel poz; false: removes it, and the other marker
   // re-measures alone. Both refresh the read-out.
   void BalMarkerCreate(bool letrehoz, int64_t poz);
   void JobbMarkerCreate(bool letrehoz, int64_t poz);
   // Every box of both markers again at their unchanged times.
   void MarkersUpdate();
-  // The other marker: the left one for the right marker, else the right one; null for null.
-  TMarker* MasikMarker(const TMarker* marker) const;
-  // The left marker if there is one, else the right one.
-  TMarker* AktMarker() const;
+  TMarker* MasikMarker(const TMarker* marker) const override {
+    return FMarkers.MasikMarker(marker);
+  }
+  TMarker* AktMarker() const { return FMarkers.AktMarker(); }
   // Recomputes the main window's read-out texts and tells the view.
-  void MPozCtrlsRefresh();
-  const TMarkerReadout& MarkerReadout() const { return FMarkerReadout; }
-  void SetOnMPozCtrlsRefresh(std::function<void()> fn) { FOnMPozCtrlsRefresh = std::move(fn); }
+  void MPozCtrlsRefresh() override { FMarkers.MPozCtrlsRefresh(FLineFrek.EgyPeriodus()); }
+  const TMarkerReadout& MarkerReadout() const { return FMarkers.MarkerReadout(); }
+  void SetOnMPozCtrlsRefresh(std::function<void()> fn) {
+    FMarkers.SetOnMPozCtrlsRefresh(std::move(fn));
+  }
   // The measuring types of the two value rows.
-  TMerTip GetMertip(int ix) const { return FMerTips[ix == 0 ? 0 : 1]; }
-  void SetMertip(int ix, TMerTip v) { FMerTips[ix == 0 ? 0 : 1] = v; }
-  bool IdoTartInMs() const { return FIdoTartInMs; }
+  TMerTip GetMertip(int ix) const override { return FMarkers.GetMertip(ix); }
+  void SetMertip(int ix, TMerTip v) { FMarkers.SetMertip(ix, v); }
+  bool IdoTartInMs() const { return FMarkers.IdoTartInMs(); }
   void SetIdoTartInMs(bool v);
   // The main window's "Two Values On Markers", mirrored into each window.
-  bool KetMeres() const { return FKetMeres; }
-  void SetKetMeres(bool v) { FKetMeres = v; }
+  bool KetMeres() const override { return FMarkers.KetMeres(); }
+  void SetKetMeres(bool v) { FMarkers.SetKetMeres(v); }
   // The inputs of every measurement: the line period and the two marker times.
-  TMeresKornyezet MeresKornyezet() const;
+  TMeresKornyezet MeresKornyezet() const override;
   // The boxes' text measure (the view's font); the boxes are re-measured.
   void SetTextMeasure(TTextMeasureFn fn);
-  TTextExtent MeasureBoxText(const std::string& text) const;
+  TTextExtent MeasureBoxText(const std::string& text) const override {
+    return FMarkers.MeasureBoxText(text);
+  }
   // A box's height: one text line and the border.
-  int ValueLabelHeight() const;
+  int ValueLabelHeight() const override { return FMarkers.ValueLabelHeight(); }
+  TCanvasColor BoxBackColor() const override { return FSettings.DefBackColor; }
   // The farthest right a dragged marker goes: the view's width less 10 px.
-  int64_t MarkerLimit() const { return int64_t{FCurveAreaWidth} - kMarkerTav; }
+  int64_t MarkerLimit() const override { return int64_t{CurveAreaWidth()} - kMarkerTav; }
   // The view reaction after a keyboard step of a marker (what a posted message did before).
-  void MarkerLepesUtan();
+  void MarkerLepesUtan() override;
   // One keyboard step of the left (bal) or right marker; nothing without that marker.
   void MarkerLeptetes(bool bal, bool balra);
   // Position entry: what to ask, then the typed text. MarkerPozValasz returns "" when the
   // marker moved, else the error text (nothing changed).
-  TMarkerPozKerdes MarkerPozKerdes(bool bal) const;
+  TMarkerPozKerdes MarkerPozKerdes(bool bal) const { return FMarkers.PozKerdes(bal); }
   std::string MarkerPozValasz(bool bal, const std::string& text);
   // Puts the marker at a time (created when missing): the command line and the entry use it.
   void MarkerIdoBeallit(bool bal, double ido);
@@ -187,24 +166,24 @@ class TMDIChild {
   void UpdateCurves();
 
   // Mouse in the curve area (x: view pixels). MarkerKeres finds the marker under the mouse.
-  TMarker* MarkerKeres(int64_t x);
-  TMarker* MarkerUnderMouse() const { return FMarkerUnderMouse; }
-  bool MarkerDragged() const { return FMarkerDragged; }
+  TMarker* MarkerKeres(int64_t x) { return FMarkers.MarkerKeres(x); }
+  TMarker* MarkerUnderMouse() const { return FMarkers.MarkerUnderMouse(); }
+  bool MarkerDragged() const { return FMarkers.MarkerDragged(); }
   // Left button down: starts dragging the marker under the mouse; true when it did.
-  bool SBoxCurveMouseDown(int64_t x);
+  bool SBoxCurveMouseDown(int64_t x) { return FMarkers.MouseDown(x); }
   // True when a dragged marker moved.
   bool SBoxCurveMouseMove(int64_t x);
-  void SBoxCurveMouseUp(int64_t x);
+  void SBoxCurveMouseUp(int64_t x) { FMarkers.MouseUp(x); }
   // The curve area's hint while a marker is under the mouse: MPoz or MKul; else empty.
-  std::string MarkerHint() const;
+  std::string MarkerHint() const { return FMarkers.MarkerHint(); }
   // Paints the visible boxes and the marker lines; the canvas's origin is the curve area's
   // top-left corner.
-  void PaintMarkers(TCanvas& canvas) const;
-  // Where a box is painted: its place, or the other side of its marker when the view's edge
-  // would cut it and it fits there.
-  int64_t ValueLabelPaintLeft(const TMarker& marker, const TValueLabel& box) const;
+  void PaintMarkers(TCanvas& canvas) const { FMarkers.Paint(canvas, VertPos(), CurveAreaHeight()); }
+  int64_t ValueLabelPaintLeft(const TMarker& marker, const TValueLabel& box) const {
+    return FMarkers.ValueLabelPaintLeft(marker, box);
+  }
 
-  // --- Identity and caption -----------------------------------------------------------------
+  // --- Identity and caption -------------------------------------------------------------------
   const std::string& FajlNev() const { return FFileName; }
   const std::string& FajlNevOrig() const { return FFileNameOrig; }
   const std::string& AllomasNev() const { return FAllomasNev; }
@@ -224,21 +203,21 @@ class TMDIChild {
   const std::string& Caption() const { return FCaption; }
   void RefreshCaption();
 
-  // --- Selection ----------------------------------------------------------------------------
-  int RowCount() const { return static_cast<int>(FZirGraphs.size()); }
-  int CurrentRow() const { return FCurrentRow; }
-  int FirstSel() const { return FSelTop; }
-  int LastSel() const { return FSelBottom; }
+  // --- Selection (MDIChildMarkers.cpp) --------------------------------------------------------
+  int RowCount() const { return FLayout.RowCount(); }
+  int CurrentRow() const { return FSelection.CurrentRow(); }
+  int FirstSel() const { return FSelection.FirstSel(); }
+  int LastSel() const { return FSelection.LastSel(); }
   // The name column's selection as the grid changes it (click, shift-click); no rules run.
   void SetSelection(int top, int bottom, int current);
-  int AktSelected() const;
+  int AktSelected() const override { return FSelection.AktSelected(); }
   void SetAktSelected(int v);
-  bool MultiSel() const;
-  int Kiv2Ix() const { return FKiv2Ix; }
+  bool MultiSel() const { return FSelection.MultiSel(); }
+  int Kiv2Ix() const override { return FSelection.Kiv2Ix(); }
   void SetKiv2Ix(int v);
-  TZirGraph* Kiv2Graph() const { return FKiv2Graph; }
-  int NamePopupRow() const { return FNamePopupRow; }
-  void SetNamePopupRow(int row) { FNamePopupRow = row; }
+  TZirGraph* Kiv2Graph() const { return FSelection.Kiv2Graph(); }
+  int NamePopupRow() const { return FSelection.NamePopupRow(); }
+  void SetNamePopupRow(int row) { FSelection.SetNamePopupRow(row); }
   // The second selection toggled at the strip menu's row; true when the current row or the
   // second selection changed since the last check (the left marker then re-measures).
   bool Kiv2Sel();
@@ -247,7 +226,7 @@ class TMDIChild {
   // marker then re-measures when a measuring type needs two curves.
   bool NameColumnClicked();
 
-  // --- Name column --------------------------------------------------------------------------
+  // --- Name column ----------------------------------------------------------------------------
   bool NevLathato() const { return FNevLathato; }
   void SetNevLathato(bool v) { FNevLathato = v; }
   int NamesWidth() const { return FNamesWidth; }
@@ -271,13 +250,8 @@ class TMDIChild {
   void Changed() const {
     if (FOnChanged) FOnChanged();
   }
-  int64_t AblakIgazit(double anchorIdo, int64_t anchorPixel) const;
-  // After the view position moved: the markers move with the curves (their times stay).
-  void VizszGorgetes(int64_t delta);
-  // Re-creates the markers that exist at the given pixels and times (zoom, layout, loading).
-  void MarkersRecreate(bool bal, double balIdo, int64_t balPoz, bool jobb, double jobbIdo,
-                       int64_t jobbPoz);
-  bool SelectionCheck();
+  // The markers re-measure after the selection changed when a value row needs two curves.
+  void TwoCurveValuesFollowSelection();
 
   TRecordWindowSettings FSettings;
   std::string FFileName, FFileNameOrig;
@@ -291,39 +265,15 @@ class TMDIChild {
   int FEredetiJelDb = 0;
   int FJelIDMax = 0;
   std::string FCaption;
-
-  TZirCurves FZirCurves;
-  std::vector<std::unique_ptr<TZirGraph>> FZirGraphs;
-  std::unique_ptr<TBalMarker> FBalMarker;
-  std::unique_ptr<TJobbMarker> FJobbMarker;
-  std::array<TMerTip, 2> FMerTips = {mtMinta, mtMinta};
-  bool FIdoTartInMs = false;
-  bool FKetMeres = false;
-  TMarkerReadout FMarkerReadout;
-  std::function<void()> FOnMPozCtrlsRefresh;
-  TTextMeasureFn FTextMeasure;
-  TMarker* FMarkerUnderMouse = nullptr;
-  bool FMarkerDragged = false;
-  int64_t FMarkerDragX = 0;
-
-  double FXFelb = 1;
-  int FXFelbIx = 3;
-  int FMinRelIdo = -100, FMaxRelIdo = 500;
-  int64_t FAblakPozicio = 0;
-  bool FZooming = false;
-  int FUtolsoLathGraphIx = -1;
-  int FTotalHeight = 0;
-  int FVertPos = 0, FVertRange = 0;
-  int FCurveAreaWidth = 800, FCurveAreaHeight = 600;
-  int64_t FMaxScrollRange = 2147483647;
-
-  int FSelTop = -1, FSelBottom = -1, FCurrentRow = -1;
-  int FKiv2Ix = -1;
-  TZirGraph* FKiv2Graph = nullptr;
-  int FOldRow = -1, FOldKiv2 = -1;
-  int FNamePopupRow = -1;
   bool FNevLathato = true;
   int FNamesWidth = kNamesDesignWidth;
+  bool FZooming = false;
+
+  TZirCurves FZirCurves;
+  TTimeScale FTimeScale;
+  TStripLayout FLayout;
+  TStripSelection FSelection{FLayout};
+  TMarkerPair FMarkers{*this};
 
   std::function<void()> FOnChanged;
 };

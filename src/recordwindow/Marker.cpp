@@ -5,8 +5,7 @@
 
 #include "curves/CurveText.h"
 #include "curves/MeasureValue.h"
-#include "records/TextHelpers.h"
-#include "recordwindow/MDIChild.h"
+#include "support/TextHelpers.h"
 #include "support/Translation.h"
 
 namespace tavlon {
@@ -33,33 +32,23 @@ TMerTip FourierMerTip(int felh) {
 // Restores the window's zooming flag however the marker move ends.
 class TZoomingGuard {
  public:
-  explicit TZoomingGuard(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~TZoomingGuard() { flag_ = old_; }
+  explicit TZoomingGuard(TMarkerHost& host) : host_(host), old_(host.Zooming()) {
+    host_.SetZooming(true);
+  }
+  ~TZoomingGuard() { host_.SetZooming(old_); }
   TZoomingGuard(const TZoomingGuard&) = delete;
   TZoomingGuard& operator=(const TZoomingGuard&) = delete;
 
  private:
-  bool& flag_;
+  TMarkerHost& host_;
   bool old_;
 };
 
 }  // namespace
 
-void DrawValueLabel(TCanvas& canvas, const TValueLabel& box, int x, int y) {
-  if (box.Width <= 0 || box.Height <= 0) return;
-  TCanvasStateSaver saver(canvas);
-  canvas.SetPen(TCanvasPen{kMarkerLineColor, 1, TPenStyle::Solid});
-  canvas.SetBrushColor(box.Color);
-  canvas.SetFontColor(kMarkerLineColor);
-  // The rectangle's outline is the frame (right and bottom edges excluded: width-1, height-1).
-  canvas.Rectangle(x, y, x + box.Width, y + box.Height);
-  canvas.TextOutClipped(x + 1, y + 1, x + box.Width - 1, y + box.Height - 1, x + 2 * kBoxBorderX,
-                        y + kBoxBorderY, box.Text);
-}
-
 // --- TMarker ------------------------------------------------------------------------------------
 
-TMarker::TMarker(TMDIChild& owner) : FOwner(owner) {
+TMarker::TMarker(TMarkerHost& owner) : FOwner(owner) {
   DobozokIgazit();
 }
 
@@ -77,7 +66,7 @@ void TMarker::DobozokIgazit() {
   const size_t n = FOwner.ZirGraphs().size();
   if (FValueEdits[0].size() == n && FValueEdits[1].size() == n) return;
   TValueLabel fresh;
-  fresh.Color = FOwner.Settings().DefBackColor;
+  fresh.Color = FOwner.BoxBackColor();
   fresh.Height = FOwner.ValueLabelHeight();
   for (auto& row : FValueEdits) row.resize(n, fresh);
   SetNagyitas();
@@ -171,7 +160,7 @@ void TMarker::SetPozicio(int64_t Value) {
 }
 
 void TMarker::SetPozicio2(int64_t Value) {
-  TZoomingGuard zooming(FOwner.FZooming);
+  TZoomingGuard zooming(FOwner);
   SetPozicio(Value);
 }
 
@@ -300,32 +289,6 @@ void TMarker::Leptetes(bool Balra) {
   SetPozicio2(ujPoz);
   LathatoTart();
   FOwner.MarkerLepesUtan();
-}
-
-void TMarker::Print(TCanvas& Canvas, double XRes, double MinIdo, const TPrintRect& R, bool Valos,
-                    int Index, int YDelta, bool KetMeres, const TMarkerPrintScale& Scale) const {
-  const double fx = RoundHalfEven((FPozicioIdo - MinIdo) * XRes);
-  if (!std::isfinite(fx) || std::fabs(fx) > 1e9) return;
-  const int x = static_cast<int>(fx) + R.Left;
-  Canvas.MoveTo(x, R.Top);
-  Canvas.LineTo(x, R.Bottom);
-  if (!Valos) return;
-  for (int r = 0; r < (KetMeres ? 2 : 1); ++r) {
-    const std::string text = GetText(Index, r);
-    const int w = Canvas.TextWidth(text);
-    const int h = Canvas.TextHeight(text);
-    const int left = PrintLeft(x, Scale.Gap, w);
-    const int bottom = R.Bottom - YDelta - (r == 0 ? 0 : h);
-    const int top = bottom - h;
-    const int right = left + Scale.Edge + w;
-    if (left < R.Left || right > R.Right) break;
-    Canvas.TextOutClipped(left, top, right, bottom, left, top, text);
-    Canvas.MoveTo(left, top);
-    Canvas.LineTo(right, top);
-    Canvas.LineTo(right, bottom);
-    Canvas.LineTo(left, bottom);
-    Canvas.LineTo(left, top);
-  }
 }
 
 // --- TBalMarker ---------------------------------------------------------------------------------

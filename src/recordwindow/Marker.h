@@ -12,10 +12,10 @@
 
 #include "curves/Measurements.h"
 #include "recordwindow/Canvas.h"
+#include "recordwindow/MarkerHost.h"
 
 namespace tavlon {
 
-class TMDIChild;
 class TZirCurve;
 
 // Box colours (0x00BBGGRR): an exact sample lime, an interpolated value silver, every
@@ -33,12 +33,6 @@ inline constexpr int kMarkerKeresTav = 5;  // the mouse finds a marker closer th
 inline constexpr int kBoxBorderX = 1;
 inline constexpr int kBoxBorderY = 1;
 
-// The size of a text in the boxes' font, px; the view supplies it (a fixed-cell measure until
-// then).
-struct TTextExtent {
-  int Width = 0;
-  int Height = 0;
-};
 using TTextMeasureFn = std::function<TTextExtent(const std::string&)>;
 
 // One value box next to a marker.
@@ -69,7 +63,7 @@ struct TMarkerPrintScale {
 
 class TMarker {
  public:
-  explicit TMarker(TMDIChild& owner);
+  explicit TMarker(TMarkerHost& owner);
   virtual ~TMarker();
   TMarker(const TMarker&) = delete;
   TMarker& operator=(const TMarker&) = delete;
@@ -147,7 +141,7 @@ class TMarker {
   // The left edge of a printed box; x is the marker's x, w the text width.
   virtual int PrintLeft(int x, int Gap, int w) const = 0;
 
-  TMDIChild& FOwner;
+  TMarkerHost& FOwner;
   std::array<std::vector<TValueLabel>, 2> FValueEdits;
   int64_t FPozicio = 0;
   double FPozicioIdo = 0;

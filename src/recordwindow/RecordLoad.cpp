@@ -5,7 +5,7 @@
 #include "curves/RecordCurves.h"
 #include "records/CfgAdat2.h"
 #include "records/RecordErrors.h"
-#include "recordwindow/MDIChild.h"
+#include "recordwindow/RecordWindowSettings.h"
 
 namespace tavlon {
 

@@ -11,10 +11,9 @@
 #include "records/CfgInfo.h"
 #include "records/LineFrek.h"
 #include "records/RogzIdo.h"
+#include "recordwindow/RecordWindowSettings.h"
 
 namespace tavlon {
-
-struct TRecordWindowSettings;
 
 struct TLoadedRecord {
   std::string FileName;

@@ -21,10 +21,7 @@ TZirGraph::TZirGraph(TZirCurve* first) {
   Height = first->JelMagassag();
 }
 
-TZirGraph::~TZirGraph() {
-  for (TZirCurve* c : FZirCurves)
-    if (c->OwnerGraph() == this) c->SetOwnerGraph(nullptr);
-}
+TZirGraph::~TZirGraph() = default;
 
 bool TZirGraph::IsAnalog() const {
   const TZirCurve* top = TopCurve();
@@ -34,12 +31,10 @@ bool TZirGraph::IsAnalog() const {
 void TZirGraph::AddCurve(TZirCurve* curve) {
   if (!FZirCurves.empty()) curve->SetJelNagyitas(FZirCurves.front()->JelNagyitas());
   FZirCurves.push_back(curve);
-  curve->SetOwnerGraph(this);
 }
 
 void TZirGraph::DeleteCurve(int ix) {
   if (ix < 0 || ix >= CurveCount()) throw std::out_of_range("TZirGraph::DeleteCurve");
-  FZirCurves[static_cast<size_t>(ix)]->SetOwnerGraph(nullptr);
   FZirCurves.erase(FZirCurves.begin() + ix);
 }
 

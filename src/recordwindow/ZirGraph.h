@@ -31,7 +31,7 @@ class TZirGraph {
  public:
   // The strip with its first curve (Init): visible unless the curve is hidden.
   explicit TZirGraph(TZirCurve* first);
-  // Lets go of its curves (their OwnerGraph becomes null); the curves live on.
+  // Lets go of its curves; the curves live on.
   ~TZirGraph();
   TZirGraph(const TZirGraph&) = delete;
   TZirGraph& operator=(const TZirGraph&) = delete;

@@ -1,6 +1,6 @@
 #include "shell/AboutCredits.h"
 
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 #include "support/Translation.h"
 
 namespace tavlon {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

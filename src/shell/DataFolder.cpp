@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace fs = std::filesystem;
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "records/FileNames.h"
-#include "records/TextHelpers.h"
 #include "support/ExceptionW.h"
+#include "support/FileNames.h"
 #include "support/FormatSettings.h"
 #include "support/KxIniFile.h"
+#include "support/TextHelpers.h"
 #include "support/Translation.h"
 
 namespace tavlon {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "records/FileNames.h"
-#include "records/TextHelpers.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -1,6 +1,6 @@
 #include "shell/UserStore.h"
 
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "records/FileNames.h"
-#include "records/RogzIdo.h"
-#include "records/TextFileCodec.h"
-#include "records/TextHelpers.h"
+#include "support/Calendar.h"
+#include "support/FileNames.h"
 #include "support/FormatSettings.h"
+#include "support/TextFileCodec.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 

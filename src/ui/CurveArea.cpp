@@ -6,7 +6,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "ui/RecordViewPainter.h"
+#include "recordwindow/RecordView.h"
+#include "ui/QtCanvas.h"
 
 namespace tavlon::ui {
 
@@ -49,7 +50,14 @@ void CurveArea::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     return;
   }
-  PaintCurveArea(painter, *model_, event->rect());
+  QtCanvas canvas(painter);
+  TRecordViewOptions options;
+  const QRect r = event->rect();
+  options.ClipLeft = r.left();
+  options.ClipTop = r.top();
+  options.ClipRight = r.right() + 1;
+  options.ClipBottom = r.bottom() + 1;
+  PaintRecordView(canvas, *model_, options);
 }
 
 void CurveArea::resizeEvent(QResizeEvent* event) {

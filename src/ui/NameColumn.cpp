@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "ui/RecordViewPainter.h"
+#include "recordwindow/RecordView.h"
+#include "ui/QtCanvas.h"
 
 namespace tavlon::ui {
 
@@ -31,7 +32,12 @@ void NameColumn::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().color(QPalette::Window));
     return;
   }
-  PaintNameColumn(painter, *model_, width(), height());
+  QtCanvas canvas(painter);
+  TRecordViewOptions options;
+  options.NamesWidth = width();
+  options.NamesHeight = height();
+  options.Curves = false;
+  PaintRecordView(canvas, *model_, options);
 }
 
 void NameColumn::mousePressEvent(QMouseEvent* event) {

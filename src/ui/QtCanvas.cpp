@@ -1,7 +1,10 @@
 #include "ui/QtCanvas.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QString>
+
+#include <algorithm>
 
 namespace tavlon::ui {
 
@@ -13,8 +16,53 @@ TCanvasColor FromQColor(const QColor& c) {
   return static_cast<TCanvasColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
-QtCanvas::QtCanvas(QPainter& painter) : painter_(painter) {
+QFont ValueLabelFont() {
+  // A small font: two rows of boxes fit a strip of 30 px, the least height that shows both.
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(11);
+  return font;
+}
+
+TTextMeasureFn ValueLabelMeasure() {
+  const QFontMetrics metrics(ValueLabelFont());
+  return [metrics](const std::string& text) {
+    return TTextExtent{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+  };
+}
+
+QtCanvas::QtCanvas(QPainter& painter) : painter_(painter), normalFont_(painter.font()) {
   SetPen(TCanvasPen());
+}
+
+void QtCanvas::SetFont(TCanvasFont font) {
+  painter_.setFont(font == TCanvasFont::ValueBox ? ValueLabelFont() : normalFont_);
+}
+
+void QtCanvas::Save() {
+  painter_.save();
+  saved_.push_back(State{qpen_, pen_, brush_, font_});
+}
+
+void QtCanvas::Restore() {
+  if (saved_.empty()) return;
+  painter_.restore();
+  const State& s = saved_.back();
+  qpen_ = s.qpen;
+  pen_ = s.pen;
+  brush_ = s.brush;
+  font_ = s.font;
+  saved_.pop_back();
+}
+
+void QtCanvas::Translate(int dx, int dy) {
+  painter_.translate(dx, dy);
+  x_ -= dx;
+  y_ -= dy;
+}
+
+void QtCanvas::IntersectClip(int left, int top, int right, int bottom) {
+  painter_.setClipRect(QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)),
+                       painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void QtCanvas::SetPen(const TCanvasPen& pen) {

@@ -3,14 +3,23 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 
+#include <vector>
+
 #include "recordwindow/Canvas.h"
+#include "recordwindow/Marker.h"
 
 namespace tavlon::ui {
 
 QColor ToQColor(TCanvasColor c);
 TCanvasColor FromQColor(const QColor& c);
+
+// The font of the markers' value boxes, and its text measure for the window's boxes: the
+// window and `tavlon-cli render` size and paint the boxes with the same font.
+QFont ValueLabelFont();
+TTextMeasureFn ValueLabelMeasure();
 
 class QtCanvas : public TCanvas {
  public:
@@ -33,14 +42,26 @@ class QtCanvas : public TCanvas {
   void TextRect(int left, int top, int right, int bottom, const std::string& text) override;
   int TextWidth(const std::string& text) override;
   int TextHeight(const std::string& text) override;
+  void SetFont(TCanvasFont font) override;
+  void Save() override;
+  void Restore() override;
+  void Translate(int dx, int dy) override;
+  void IntersectClip(int left, int top, int right, int bottom) override;
 
  private:
+  struct State {
+    QPen qpen;
+    TCanvasPen pen;
+    TCanvasColor brush, font;
+  };
   QPainter& painter_;
   QPen qpen_;
   TCanvasPen pen_;
   TCanvasColor brush_ = 0xFFFFFF;
   TCanvasColor font_ = 0;
   int x_ = 0, y_ = 0;
+  QFont normalFont_;
+  std::vector<State> saved_;
 };
 
 }  // namespace tavlon::ui

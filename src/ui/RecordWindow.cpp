@@ -13,7 +13,7 @@
 #include "recordwindow/RecordLoad.h"
 #include "ui/CurveArea.h"
 #include "ui/NameColumn.h"
-#include "ui/RecordViewPainter.h"
+#include "ui/QtCanvas.h"
 
 namespace tavlon::ui {
 

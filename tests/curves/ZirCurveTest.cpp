@@ -477,7 +477,6 @@ TEST(Assign, CopiesEverythingButTheStripInOneChange) {
   source.SetInfSecRatio("100");
   source.SetInfSkew(0.5);
   source.SetNormalState(true);
-  source.SetOwnerGraph(reinterpret_cast<TZirGraph*>(&stamp));
   Fill(source, {0, 1, 2}, {1});
 
   TZirCurve copy;
@@ -506,7 +505,6 @@ TEST(Assign, CopiesEverythingButTheStripInOneChange) {
   EXPECT_EQ(copy.InfSecRatio(), "100");
   EXPECT_EQ(copy.InfSkew(), 0.5);
   EXPECT_TRUE(copy.NormalState());
-  EXPECT_EQ(copy.OwnerGraph(), nullptr);
   EXPECT_EQ(Samples(copy), Samples(source));
 
   // A deep copy: the source's later changes stay in the source.

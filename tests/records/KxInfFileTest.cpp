@@ -8,10 +8,10 @@
 #include <random>
 
 #include "common/TempDir.h"
-#include "records/FileNames.h"
-#include "records/TextFileCodec.h"
-#include "records/TextHelpers.h"
 #include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/TextFileCodec.h"
+#include "support/TextHelpers.h"
 
 using namespace tavlon;
 using tavlon::test::TempDir;

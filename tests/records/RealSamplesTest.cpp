@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "records/CfgAdat.h"
-#include "records/FileNames.h"
+#include "support/FileNames.h"
 
 using namespace tavlon;
 

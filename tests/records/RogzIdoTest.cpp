@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "records/TextHelpers.h"
 #include "support/FormatSettings.h"
+#include "support/TextHelpers.h"
 
 using namespace tavlon;
 

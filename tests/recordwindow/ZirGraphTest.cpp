@@ -1,5 +1,6 @@
 // The strip model (curve list, visibility, height) and the strip drawing: border, grid, the
 // order and pens of the curves, the closing line, and the canvas state afterwards.
+#include "recordwindow/StripLayout.h"
 #include "recordwindow/ZirGraph.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(ZirGraph, InitTakesTheCurveItsVisibilityAndHeight) {
   auto shown = Analog();
   shown->SetJelMagassag(80);
   TZirGraph a(shown.get());
-  EXPECT_EQ(shown->OwnerGraph(), &a);
+  EXPECT_EQ(a.TopCurve(), shown.get());
   EXPECT_TRUE(a.Lathato());
   EXPECT_EQ(a.Height, 80);
   EXPECT_EQ(a.Magassag(), 80);
@@ -58,12 +59,10 @@ TEST(ZirGraph, AddedCurvesTakeTheTopCurvesZoomAndPointBack) {
   TZirGraph g(top.get());
   g.AddCurve(second.get());
   EXPECT_EQ(second->JelNagyitas(), 150);
-  EXPECT_EQ(second->OwnerGraph(), &g);
   EXPECT_EQ(g.CurveCount(), 2);
   EXPECT_EQ(g.IndexOfCurve(second.get()), 1);
 
   g.DeleteCurve(1);
-  EXPECT_EQ(second->OwnerGraph(), nullptr);
   EXPECT_EQ(g.IndexOfCurve(second.get()), -1);
   EXPECT_THROW(g.DeleteCurve(1), std::out_of_range);
 }
@@ -103,10 +102,38 @@ TEST(ZirGraph, LathatoAndMagassagReachEveryCurve) {
   EXPECT_EQ(g.Magassag(), 40);
 }
 
-TEST(ZirGraph, DestroyingTheStripLetsGoOfItsCurves) {
-  auto c = Analog();
-  { TZirGraph g(c.get()); }
-  EXPECT_EQ(c->OwnerGraph(), nullptr);
+TEST(StripLayout, BuildsStripsFromTheCurvesAndFindsTheStripOfACurve) {
+  // A curve that goes with the one before joins its strip, up to three in a strip.
+  TZirCurves curves;
+  for (int i = 0; i < 6; ++i) {
+    TZirCurve& c = curves.Add();
+    c.SetJelTip(JelTip_valos);
+    c.SetJelMagassag(50);
+    c.SetElozoGorben(i >= 1 && i <= 3);
+  }
+  TStripLayout layout;
+  layout.Build(curves);
+  ASSERT_EQ(layout.RowCount(), 4);  // 0+1+2, then 3 in a strip of its own as the first is full
+  EXPECT_EQ(layout.GraphOf(&curves.Items(2)), layout.Graph(0));
+  EXPECT_EQ(layout.GraphOf(&curves.Items(3)), layout.Graph(1));
+  EXPECT_EQ(layout.GraphOf(&curves.Items(5)), layout.Graph(3));
+  EXPECT_EQ(layout.IndexOfGraph(layout.GraphOf(&curves.Items(4))), 2);
+  TZirCurve stranger;
+  EXPECT_EQ(layout.GraphOf(&stranger), nullptr);
+
+  layout.SetAreaHeight(120);
+  layout.Layout(1000);
+  EXPECT_EQ(layout.Graph(2)->Top, 100);
+  EXPECT_EQ(layout.TotalHeight(), 200);
+  EXPECT_TRUE(layout.VertScrollVisible());
+  EXPECT_EQ(layout.VertScrollMax(), 200 + kXTengelyHeight - 120);
+  EXPECT_TRUE(layout.SetVertPos(1000));
+  EXPECT_EQ(layout.VertPos(), layout.VertScrollMax());
+
+  // Strips made again show the same curves; the curves never pointed at the old ones.
+  layout.Build(curves);
+  EXPECT_EQ(layout.GraphOf(&curves.Items(0)), layout.Graph(0));
+  EXPECT_EQ(curves.Items(0).JelMagassag(), 50);
 }
 
 TEST(ZirGraph, ValtozoJelAndCanVisible) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/TempDir.h"
-#include "records/FileNames.h"
+#include "support/FileNames.h"
 #include "support/FormatSettings.h"
 #include "support/KxIniFile.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "common/TempDir.h"
-#include "records/FileNames.h"
-#include "records/TextFileCodec.h"
+#include "support/FileNames.h"
 #include "support/FormatSettings.h"
+#include "support/TextFileCodec.h"
 
 using namespace tavlon;
 using tavlon::test::TempDir;

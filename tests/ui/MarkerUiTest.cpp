@@ -14,10 +14,11 @@
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "curves/CurveText.h"
+#include "recordwindow/RecordView.h"
 #include "ui/CurveArea.h"
 #include "ui/MainForm.h"
 #include "ui/MarkerControls.h"
-#include "ui/RecordViewPainter.h"
+#include "ui/QtCanvas.h"
 #include "ui/RecordWindow.h"
 
 using namespace tavlon;
@@ -153,7 +154,8 @@ class MarkerUiTest : public QObject {
     m->MarkerIdoBeallit(true, 20);
     QImage image(m->CurveAreaWidth(), m->CurveAreaHeight(), QImage::Format_RGB32);
     QPainter painter(&image);
-    PaintCurveArea(painter, *m, image.rect());
+    QtCanvas canvas(painter);
+    PaintRecordView(canvas, *m, TRecordViewOptions());
     painter.end();
     const int x = static_cast<int>(m->BalMarker()->Pozicio());
     QCOMPARE(image.pixelColor(x, 5), QColor(Qt::black));

@@ -9,7 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QSplitter>
+
 #include "UiTestMain.h"
+#include "app/CliRender.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
 #include "ui/CurveArea.h"
@@ -98,6 +105,55 @@ class RecordWindowUiTest : public QObject {
     QVERIFY(w != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(frame.MdiArea()->subWindowList().size(), 0, 10000);
     QCOMPARE(frame.OpenRecordFile(QStringLiteral("/tmp/record.txt")), nullptr);
+  }
+
+  void TheScreenAndTheRenderCommandDrawTheSamePixels() {
+    TMainForm frame;
+    frame.resize(1000, 640);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    RecordWindow* w = OpenDemo(frame);
+    QVERIFY(w != nullptr);
+    TMDIChild* m = w->Model();
+    w->findChild<QSplitter*>()->setSizes({kNamesDesignWidth, 2000});
+    QTRY_COMPARE(w->Names()->width(), kNamesDesignWidth);
+    QVERIFY(m->SetXFelbIx(5));
+    m->SetAblakPozicio(m->IdoToPoz(50, 0));
+    m->SetMertip(0, mtRMS);
+    m->MarkerIdoBeallit(false, 230);
+    m->MarkerIdoBeallit(true, 110);
+    QApplication::processEvents();
+    const QImage names = w->Names()->grab().toImage();
+    const QImage curves = w->Curves()->viewport()->grab().toImage();
+    QCOMPARE(curves.width(), m->CurveAreaWidth());
+
+    // The render command at the same size, from the same record and settings.
+    test::TempDir dir;
+    const std::string png = dir.File("view.png");
+    std::vector<std::string> args = {
+        TAVLON_DEMO, png,
+        "--width",   std::to_string(kNamesDesignWidth + 4 + curves.width()),
+        "--height",  std::to_string(curves.height()),
+        "--zoom",    "5",
+        "--from",    "50",
+        "--left",    "110",
+        "--right",   "230",
+        "--type",    "rms"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    QCOMPARE(cli::RunRender(static_cast<int>(argv.size()), argv.data(), out, err), 0);
+    const QImage rendered(QString::fromStdString(png));
+    QVERIFY(!rendered.isNull());
+    int differing = 0;
+    for (int y = 0; y < curves.height(); ++y) {
+      for (int x = 0; x < kNamesDesignWidth; ++x)
+        differing += (names.pixel(x, y) & 0xFFFFFF) != (rendered.pixel(x, y) & 0xFFFFFF);
+      for (int x = 0; x < curves.width(); ++x)
+        differing += (curves.pixel(x, y) & 0xFFFFFF) !=
+                     (rendered.pixel(kNamesDesignWidth + 4 + x, y) & 0xFFFFFF);
+    }
+    QCOMPARE(differing, 0);
   }
 
   void ClosingOrCancellingALoadStopsTheReader() {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "records/FileNames.h"
-#include "records/RogzIdo.h"
-#include "records/TextHelpers.h"
+#include "support/Calendar.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
 
 namespace tavlon::gen {
 

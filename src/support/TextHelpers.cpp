@@ -1,4 +1,4 @@
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 #include <algorithm>
 #include <charconv>

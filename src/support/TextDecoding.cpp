@@ -1,4 +1,4 @@
-#include "records/TextDecoding.h"
+#include "support/TextDecoding.h"
 
 #include <iconv.h>
 

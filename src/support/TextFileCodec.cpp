@@ -1,10 +1,10 @@
-#include "records/TextFileCodec.h"
+#include "support/TextFileCodec.h"
 
 #include <array>
 #include <cstdint>
 #include <unordered_map>
 
-#include "records/TextDecoding.h"
+#include "support/TextDecoding.h"
 
 namespace tavlon {
 

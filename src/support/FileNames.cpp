@@ -1,4 +1,4 @@
-#include "records/FileNames.h"
+#include "support/FileNames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <random>
 
-#include "records/TextHelpers.h"
+#include "support/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
