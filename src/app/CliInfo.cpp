@@ -51,6 +51,7 @@ int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
       StampText(rec.FKNap, rec.FKHo, rec.FKEv, rec.FKOra, rec.FKPerc, rec.FKMp, rec.FKMicroSec);
   j["firstSampleMs"] = rec.FKezdoIdo;
   j["timeMult"] = rec.TimeMult();
+  j["encoding"] = CodePageName(rec.Encoding());
   ordered_json rates = ordered_json::array();
   for (const TFrek& f : rec.Frekvenciak())
     rates.push_back({{"rate", f.FFrekStr}, {"endsamp", f.FFrekMintaDb}});
@@ -84,6 +85,7 @@ int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
     channels.push_back(ch);
   }
   j["channels"] = channels;
+  j["warnings"] = rec.Warnings();
   out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   return 0;
 }

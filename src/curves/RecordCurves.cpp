@@ -54,7 +54,8 @@ void CsatornakBeolvas(const TCfgAdat2& rec, TZirCurves& curves) {
 
 void CurveAttributesFromRecord(const TCfgAdat2& rec, TZirCurves& curves, int first,
                                int32_t defAnalogHigh, int32_t& jelIDMax) {
-  const TRogzIdo trigger = rec.RogzIdo();
+  // The stamp of the curves' time 0 (the trigger, unless it cannot be used).
+  const TRogzIdo trigger = rec.IdoOrigo();
   for (int32_t csat = 0; csat < rec.CsatDb() && first + csat < curves.Count(); ++csat) {
     TZirCurve& curve = curves.Items(first + csat);
     curve.BeginUpdate();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -16,8 +17,10 @@
 #include "records/ProgressThrottle.h"
 #include "records/RecordErrors.h"
 #include "support/Calendar.h"
+#include "support/ExceptionW.h"
 #include "support/FileNames.h"
 #include "support/TextHelpers.h"
+#include "support/Translation.h"
 
 namespace tavlon {
 
@@ -231,8 +234,17 @@ bool TCfgAdat::KezdIdoBeolvas(std::string& message) {
     return false;
   }
   if (!KezdoIdoSzamol()) {
-    message = HibaSzoveg(kErrTimeValue);
-    return false;
+    // The trigger is a time but no usable origin (a recorder whose clock was never set writes
+    // 1970): the samples count from the first one, and both stamps stay as written.
+    FTriggerUnusable = true;
+    FKezdoIdo = 0;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%04d %02d:%02d:%02d", FRNap, FRHo, FREv, FROra,
+                  FRPerc, FRMp);
+    FWarnings.push_back(FormatMessageText(
+        Tr("Trigger time %s lies too far from the first sample; times are counted from the "
+           "first sample."),
+        {stamp}));
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "support/FileNames.h"
 #include "support/TextDecoding.h"
+#include "support/TextFileCodec.h"
 #include "support/TextHelpers.h"
 
 namespace tavlon {
@@ -17,21 +18,26 @@ std::vector<std::string> CffInfLines(const std::string& path) {
   std::vector<std::string> lines;
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return lines;
+  // The section's bytes first, so that their encoding is judged over all of them.
+  std::string section;
   bool inInf = false;
   size_t pos = 0;
   while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
+    size_t end = bytes.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = bytes.size();
     std::string_view line(bytes.data() + pos, end - pos);
     if (ContainsTextAscii(line, "file type:")) {
       if (inInf) break;
       inInf = ContainsTextAscii(line, "file type: INF");
     } else if (inInf) {
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      lines.push_back(DecodeText(line));
+      section.append(line);
+      section += '\n';
     }
     pos = end + 1;
+    if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
   }
+  const std::string text = DecodeText(section);
+  for (std::string_view line : SplitLines(text)) lines.emplace_back(line);
   return lines;
 }
 
@@ -42,23 +48,32 @@ TCfgAdat2::TCfgAdat2(std::string fileName, std::string originalInf,
     : TCfgAdat(std::move(fileName)), FDefaults(defaults) {
   FVizFelbMut = defaults.ZoomIndex;
   FCFFFile = SameTextAscii(ExtractFileExt(FFileName), ".CFF");
-  if (FCFFFile) {
-    FInfName = FFileName;
+  try {
+    if (FCFFFile) {
+      FInfName = FFileName;
+      FInfFile = std::make_unique<TKxInfFileW>(std::string());
+      FInfFile->SetStrings(CffInfLines(FFileName));
+      FInfFile->Rename(FInfName, false);
+    } else if (!originalInf.empty()) {
+      FInfName = ChangeFileExt(FFileName, ".INF");
+      const std::string old = ChangeFileExt(originalInf, ".INF");
+      const std::string found = FindFileIgnoringCase(old);
+      FInfFile = std::make_unique<TKxInfFileW>(found.empty() ? old : found);
+      FInfFile->Rename(FInfName, false);
+    } else {
+      const std::string wanted = ChangeFileExt(FFileName, ".INF");
+      const std::string found = FindFileIgnoringCase(wanted);
+      // An INF spelled differently on disk is the record's own: keep its spelling.
+      FInfName = found.empty() ? wanted : found;
+      FInfFile = std::make_unique<TKxInfFileW>(FInfName);
+    }
+  } catch (const std::exception& e) {
+    // The side file only carries the display format: the record opens without it, and the
+    // file is left as it is.
     FInfFile = std::make_unique<TKxInfFileW>(std::string());
-    FInfFile->SetStrings(CffInfLines(FFileName));
     FInfFile->Rename(FInfName, false);
-  } else if (!originalInf.empty()) {
-    FInfName = ChangeFileExt(FFileName, ".INF");
-    const std::string old = ChangeFileExt(originalInf, ".INF");
-    const std::string found = FindFileIgnoringCase(old);
-    FInfFile = std::make_unique<TKxInfFileW>(found.empty() ? old : found);
-    FInfFile->Rename(FInfName, false);
-  } else {
-    const std::string wanted = ChangeFileExt(FFileName, ".INF");
-    const std::string found = FindFileIgnoringCase(wanted);
-    // An INF spelled differently on disk is the record's own: keep its spelling.
-    FInfName = found.empty() ? wanted : found;
-    FInfFile = std::make_unique<TKxInfFileW>(FInfName);
+    FInfUnreadable = true;
+    FWarnings.push_back(e.what());
   }
 }
 
@@ -102,6 +117,19 @@ TRogzIdo TCfgAdat2::RogzIdo() const {
   t.Perc = FRPerc;
   t.Mp = FRMp;
   t.Mp1000 = static_cast<int16_t>(FRMicroSec / 1000);
+  return t;
+}
+
+TRogzIdo TCfgAdat2::IdoOrigo() const {
+  if (!FTriggerUnusable) return RogzIdo();
+  TRogzIdo t;
+  t.Ev = FKEv < 100 ? EvszazadIgazit(FKEv) : FKEv;
+  t.Ho = FKHo;
+  t.Nap = FKNap;
+  t.Ora = FKOra;
+  t.Perc = FKPerc;
+  t.Mp = FKMp;
+  t.Mp1000 = static_cast<int16_t>(FKMicroSec / 1000);
   return t;
 }
 

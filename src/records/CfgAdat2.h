@@ -53,8 +53,11 @@ class TCfgAdat2 : public TCfgAdat {
   int32_t MintaDb() const { return FMintaDb; }
   const std::string& AllomasNev() const { return FAllomasNev; }
   const std::string& DevID() const { return FDevID; }
-  // The trigger time; a two-digit year goes through the century window.
+  // The trigger time as written; a two-digit year goes through the century window.
   TRogzIdo RogzIdo() const;
+  // The time stamp of time 0 of the samples: the trigger, or the first sample when the
+  // trigger cannot be used.
+  TRogzIdo IdoOrigo() const;
 
   TJelTip GetJelTip(int32_t csat) const;
   std::string GetNev(int32_t csat) const;
@@ -97,6 +100,9 @@ class TCfgAdat2 : public TCfgAdat {
   double BalMarkerIdo() const { return FBalMarkerIdo; }
   double JobbMarkerIdo() const { return FJobbMarkerIdo; }
   const std::string& InfName() const { return FInfName; }
+  // The INF side file exists but could not be read: the store is empty, and the file must
+  // not be written over.
+  bool InfUnreadable() const { return FInfUnreadable; }
   TKxInfFileW& InfFile() { return *FInfFile; }
 
  protected:
@@ -116,6 +122,7 @@ class TCfgAdat2 : public TCfgAdat {
   double FJobbMarkerIdo = kNincsIdo;
   std::string FInfName;
   std::unique_ptr<TKxInfFileW> FInfFile;
+  bool FInfUnreadable = false;
   TChannelDefaults FDefaults;
 
  private:

@@ -139,7 +139,7 @@ std::string TCfgInfo::Beolvasas() {
     if (!ReadWholeFile(FFileName, bytes)) return HibaSzoveg(kErrCfgRead);
     std::string_view header = bytes;
     if (FCFFFile) header = CffConfigSection(bytes);
-    FCfgSorok = SplitLines(DecodeText(header));
+    FCfgSorok = SplitLines(DecodeText(header, &FEncoding));
     if (FCFFFile) FCffBytes = std::move(bytes);
 
     while (!FCfgSorok.empty() && TrimView(FCfgSorok.back()).empty()) FCfgSorok.pop_back();

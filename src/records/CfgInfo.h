@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/LineFrek.h"
+#include "support/TextDecoding.h"
 
 namespace tavlon {
 
@@ -43,6 +44,13 @@ class TCfgInfo {
   const char* DataTypeName() const;
 
   void SetProgressCallback(TProgressFn fn) { FProgress = std::move(fn); }
+  // The encoding the header's text was in.
+  TCodePage Encoding() const { return FEncoding; }
+  // What the reader noticed and worked around (shown to the user; the record still opens).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // The trigger time could not be used as the time origin (it lies too far from the first
+  // sample): times count from the first sample instead.
+  bool TriggerUnusable() const { return FTriggerUnusable; }
 
   std::string FFileName;
   std::string FAllomasNev;
@@ -86,6 +94,9 @@ class TCfgInfo {
   // The bytes of a combined file, kept from Beolvasas until its data are read.
   std::string FCffBytes;
   TProgressFn FProgress;
+  std::vector<std::string> FWarnings;
+  bool FTriggerUnusable = false;
+  TCodePage FEncoding = TCodePage::Utf8;
 };
 
 }  // namespace tavlon

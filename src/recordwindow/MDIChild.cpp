@@ -35,6 +35,7 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FLineFrek.SetLineFrekStr(rec.LineFrek.LineFrekStr());
   FEredetiJelDb = rec.EredetiJelDb;
   FJelIDMax = rec.JelIDMax;
+  FWarnings = std::move(rec.Warnings);
   RefreshCaption();
   FZirCurves.BeginUpdate();
   while (rec.Curves->Count() > 0) FZirCurves.Adopt(rec.Curves->Extract(0));

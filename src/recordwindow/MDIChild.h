@@ -201,6 +201,8 @@ class TMDIChild : public TMarkerHost {
   int JelIDMax() const { return FJelIDMax; }
   void SetJelIDMax(int v) { FJelIDMax = v; }
   const std::string& Caption() const { return FCaption; }
+  // What the reader worked around while loading (shown beside the record).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
   void RefreshCaption();
 
   // --- Selection (MDIChildMarkers.cpp) --------------------------------------------------------
@@ -265,6 +267,7 @@ class TMDIChild : public TMarkerHost {
   int FEredetiJelDb = 0;
   int FJelIDMax = 0;
   std::string FCaption;
+  std::vector<std::string> FWarnings;
   bool FNevLathato = true;
   int FNamesWidth = kNamesDesignWidth;
   bool FZooming = false;

@@ -21,7 +21,8 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     if (!message.empty()) return message;
     needed = static_cast<uint64_t>(rec.MintaDb()) * static_cast<uint64_t>(rec.CsatDb()) * 2;
     out.FileName = name;
-    out.MintaIdo = rec.RogzIdo();
+    out.MintaIdo = rec.IdoOrigo();
+    out.Warnings = rec.Warnings();
     out.TimeInfo = rec.TimeInfo();
     out.TimeQuality = rec.TimeQuality();
     out.AllomasNev = rec.AllomasNev();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "curves/ZirCurves.h"
 #include "records/CfgInfo.h"
@@ -25,6 +26,8 @@ struct TLoadedRecord {
   uint8_t FileTipSzerk = 0;
   int EredetiJelDb = 0;
   int JelIDMax = 0;
+  // What the reader worked around, for the user (the record opened all the same).
+  std::vector<std::string> Warnings;
   std::unique_ptr<TZirCurves> Curves = std::make_unique<TZirCurves>();
   // The stored view: used when the format information belongs to the record.
   bool Formatted = false;

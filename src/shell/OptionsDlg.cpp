@@ -20,6 +20,7 @@ constexpr const char* kFile = "File";
 constexpr const char* kFaultRecordPath = "FaultRecordPath";
 constexpr const char* kOthers = "Others";
 constexpr const char* kFormatCopy = "FormatCopy";
+constexpr const char* kLegacyCodePageKey = "LegacyCodePage";
 
 bool DirectoryExists(const std::string& path) {
   std::error_code ec;
@@ -72,6 +73,11 @@ std::vector<std::string> TOptionsDlg::XZoomTexts() {
 
 int TOptionsDlg::DefXFelbIx() const {
   return FControls.XZoomIndex >= 0 ? FControls.XZoomIndex : kDefXZoomIndex;
+}
+
+std::vector<std::string> TOptionsDlg::LegacyCodePageTexts() {
+  return {Tr("Central European (Windows-1250)"), Tr("Cyrillic (Windows-1251)"),
+          Tr("Western European (Windows-1252)"), Tr("Chinese (GB18030)")};
 }
 
 TColor TOptionsDlg::ReadColor(const char* key, const char* defName, TColor def) {
@@ -129,6 +135,13 @@ void TOptionsDlg::ReadSettings() {
   FVisibleGrid = FIniFile->ReadBool(kOthers, "VisibleGrid", true);
   FFolytOsszeFuz = FIniFile->ReadBool(kOthers, "LinkPersistent", true);
   FRevision1999 = FIniFile->ReadBool(kOthers, "ExportToNewComtrade", true);
+  TCodePage cp = TCodePage::Windows1250;
+  if (!CodePageFromName(FIniFile->ReadString(kOthers, kLegacyCodePageKey, "windows-1250"), cp) ||
+      std::find(std::begin(kLegacyCodePages), std::end(kLegacyCodePages), cp) ==
+          std::end(kLegacyCodePages))
+    cp = TCodePage::Windows1250;
+  FLegacyCodePage = cp;
+  SetLegacyCodePage(cp);
 
   FControls.ZavPath = FZavPath;
   FControls.FileNameInCaption = FFileNameInCaption;
@@ -136,6 +149,9 @@ void TOptionsDlg::ReadSettings() {
   FControls.VisibleGrid = FVisibleGrid;
   FControls.FolytOsszefuz = FFolytOsszeFuz;
   FControls.Revision1999 = FRevision1999;
+  FControls.LegacyCodePageIndex = static_cast<int>(
+      std::find(std::begin(kLegacyCodePages), std::end(kLegacyCodePages), FLegacyCodePage) -
+      std::begin(kLegacyCodePages));
   FControls.FCDim = FIniFile->ReadBool(kFormatCopy, "Unit", false);
   FControls.FCSzin = FIniFile->ReadBool(kFormatCopy, "Color", true);
   FControls.FCNagyitas = FIniFile->ReadBool(kFormatCopy, "Size", true);
@@ -185,6 +201,12 @@ bool TOptionsDlg::Ok() {
   }
 
   FIniFile->WriteString(kFile, kFaultRecordPath, FZavPath);
+  const int cpIx = FControls.LegacyCodePageIndex;
+  if (cpIx >= 0 && cpIx < static_cast<int>(std::size(kLegacyCodePages))) {
+    FLegacyCodePage = kLegacyCodePages[cpIx];
+    SetLegacyCodePage(FLegacyCodePage);
+    FIniFile->WriteString(kOthers, kLegacyCodePageKey, CodePageName(FLegacyCodePage));
+  }
 
   SetFileNameInCaption(FControls.FileNameInCaption);
   SetVisibleGrid(FControls.VisibleGrid);

@@ -10,6 +10,7 @@
 
 #include "records/ChannelDefaults.h"
 #include "shell/ColorText.h"
+#include "support/TextDecoding.h"
 
 namespace tavlon {
 
@@ -44,6 +45,9 @@ struct TOptionsControls {
   bool VisibleGrid = true;
   bool FolytOsszefuz = true;
   bool Revision1999 = true;
+  // "Folders": the code page of record texts that are not UTF-8 and not recognised, a
+  // position in kLegacyCodePages.
+  int LegacyCodePageIndex = 0;
   // "Format copy"
   bool FCDim = false;
   bool FCSzin = true;
@@ -104,6 +108,10 @@ class TOptionsDlg {
   bool VisibleGrid() const { return FVisibleGrid; }
   bool FolytOsszefuz() const { return FFolytOsszeFuz; }
   bool Revision1999() const { return FRevision1999; }
+  // The fallback code page of record texts; reading the settings makes it the program's.
+  TCodePage LegacyCodePage() const { return FLegacyCodePage; }
+  // The entries of the code page list as the dialog shows them.
+  static std::vector<std::string> LegacyCodePageTexts();
   // Each setter stores the value, writes its key and refreshes the record windows, even when
   // the value did not change.
   void SetHideNotChanged(bool value);
@@ -140,6 +148,7 @@ class TOptionsDlg {
   bool FVisibleGrid = true;
   bool FFolytOsszeFuz = true;
   bool FRevision1999 = true;
+  TCodePage FLegacyCodePage = TCodePage::Windows1250;
 };
 
 // The channel defaults a record takes from the settings.

@@ -18,6 +18,7 @@ namespace {
 struct TIniText {
   bool Exists = false;
   TTextEncoding Encoding = TTextEncoding::Utf16Le;
+  TCodePage Legacy = TCodePage::Windows1250;  // for Encoding Legacy
   std::string Eol = "\r\n";
   std::vector<std::string> Lines;
 };
@@ -59,7 +60,7 @@ bool Load(const std::string& path, TIniText& ini) {
   if (!ReadWholeFile(path, bytes)) return false;
   ini.Exists = true;
   if (bytes.empty()) return true;  // as good as new: written as UTF-16 like a new file
-  const std::string text = DecodeTextFile(bytes, &ini.Encoding);
+  const std::string text = DecodeTextFile(bytes, &ini.Encoding, &ini.Legacy);
   const size_t lf = text.find('\n');
   if (lf != std::string::npos && (lf == 0 || text[lf - 1] != '\r')) ini.Eol = "\n";
   for (std::string_view line : SplitLines(text)) ini.Lines.emplace_back(line);
@@ -73,11 +74,12 @@ void Save(const std::string& path, const TIniText& ini) {
     text += ini.Eol;
   }
   std::string bytes;
-  if (!EncodeTextFile(text, ini.Encoding, bytes)) {
-    // The legacy code page cannot hold the new text: switch the file to UTF-8 with a mark
-    // rather than lose characters.
+  // A file stays in the encoding it was read in, as long as the next read takes it the same
+  // way: legacy bytes may come to look like UTF-8, or like another code page, once some keys
+  // are gone. Then, and when the code page cannot hold the new text, the whole file is
+  // written as UTF-8 with a mark rather than lose or change characters.
+  if (!EncodeTextFile(text, ini.Encoding, bytes, ini.Legacy) || DecodeTextFile(bytes) != text)
     EncodeTextFile(text, TTextEncoding::Utf8Bom, bytes);
-  }
   if (!WriteFileAtomically(path, bytes).empty())
     throw EIniFileExceptionW("Unable to write to %s", {path});
 }

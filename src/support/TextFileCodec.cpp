@@ -92,15 +92,15 @@ void AppendUtf16(std::string& out, uint32_t cp, bool bigEndian) {
   }
 }
 
-// The legacy code page is a single-byte one, so one table per direction serves every file.
+// One table per direction for each single-byte legacy code page, made when first needed.
 struct TLegacyTables {
   std::array<std::string, 256> ToUtf8;
   std::unordered_map<uint32_t, char> FromCodePoint;
 
-  TLegacyTables() {
+  explicit TLegacyTables(TCodePage page) {
     for (int b = 0; b < 256; ++b) {
       const char c = static_cast<char>(b);
-      std::string utf8 = b < 0x80 ? std::string(1, c) : LegacyToUtf8(std::string_view(&c, 1));
+      std::string utf8 = b < 0x80 ? std::string(1, c) : DecodeFrom(std::string_view(&c, 1), page);
       size_t pos = 0;
       uint32_t cp = 0;
       if (utf8.empty() || !NextUtf8CodePoint(utf8, pos, cp) || pos != utf8.size() ||
@@ -116,9 +116,22 @@ struct TLegacyTables {
   }
 };
 
-const TLegacyTables& LegacyTables() {
-  static const TLegacyTables tables;
-  return tables;
+bool SingleByte(TCodePage page) {
+  return page == TCodePage::Windows1250 || page == TCodePage::Windows1251 ||
+         page == TCodePage::Windows1252;
+}
+
+const TLegacyTables& LegacyTables(TCodePage page) {
+  static const TLegacyTables w1250(TCodePage::Windows1250), w1251(TCodePage::Windows1251),
+      w1252(TCodePage::Windows1252);
+  switch (page) {
+    case TCodePage::Windows1251:
+      return w1251;
+    case TCodePage::Windows1252:
+      return w1252;
+    default:
+      return w1250;
+  }
 }
 
 uint32_t FoldCase(uint32_t c) {
@@ -139,7 +152,7 @@ uint32_t FoldCase(uint32_t c) {
 
 }  // namespace
 
-std::string DecodeTextFile(std::string_view bytes, TTextEncoding* encoding) {
+std::string DecodeTextFile(std::string_view bytes, TTextEncoding* encoding, TCodePage* legacy) {
   TTextEncoding found;
   std::string text;
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
@@ -156,15 +169,22 @@ std::string DecodeTextFile(std::string_view bytes, TTextEncoding* encoding) {
     text.assign(bytes);
   } else {
     found = TTextEncoding::Legacy;
-    const TLegacyTables& t = LegacyTables();
-    text.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) text += t.ToUtf8[static_cast<unsigned char>(c)];
+    const TCodePage page = DetectLegacyCodePage(bytes);
+    if (legacy) *legacy = page;
+    if (SingleByte(page)) {
+      const TLegacyTables& t = LegacyTables(page);
+      text.reserve(bytes.size() + bytes.size() / 4);
+      for (char c : bytes) text += t.ToUtf8[static_cast<unsigned char>(c)];
+    } else {
+      text = DecodeFrom(bytes, page);
+    }
   }
   if (encoding) *encoding = found;
   return text;
 }
 
-bool EncodeTextFile(std::string_view utf8, TTextEncoding encoding, std::string& out) {
+bool EncodeTextFile(std::string_view utf8, TTextEncoding encoding, std::string& out,
+                    TCodePage legacy) {
   std::string result;
   switch (encoding) {
     case TTextEncoding::Utf8Bom:
@@ -190,7 +210,12 @@ bool EncodeTextFile(std::string_view utf8, TTextEncoding encoding, std::string& 
       break;
     }
     case TTextEncoding::Legacy: {
-      const TLegacyTables& t = LegacyTables();
+      if (!SingleByte(legacy)) {
+        result = EncodeTo(utf8, legacy);
+        if (DecodeFrom(result, legacy) != utf8) return false;
+        break;
+      }
+      const TLegacyTables& t = LegacyTables(legacy);
       result.reserve(utf8.size());
       size_t pos = 0;
       while (pos < utf8.size()) {

@@ -93,7 +93,13 @@ OptionsDialog::OptionsDialog(TKxIniFile* iniFile, const std::string& dataFolder,
   browse->setFixedWidth(32);
   connect(browse, &QPushButton::clicked, this, &OptionsDialog::ChooseFolder);
   folderLayout->addWidget(browse, 1, 1);
-  folderLayout->setRowStretch(2, 1);
+  folderLayout->addWidget(new QLabel(tr("Code page of record texts that are not UTF-8:"), folders),
+                          2, 0, 1, 2);
+  legacyCodePage_ = new QComboBox(folders);
+  for (const std::string& text : TOptionsDlg::LegacyCodePageTexts())
+    legacyCodePage_->addItem(QString::fromStdString(text));
+  folderLayout->addWidget(legacyCodePage_, 3, 0);
+  folderLayout->setRowStretch(4, 1);
   foldersPage_ = pages_->addTab(folders, tr("Folders"));
 
   // "Miscellaneous" and "Format copy"
@@ -146,6 +152,7 @@ void OptionsDialog::ControlsFromModel() {
   visibleGrid_->setChecked(c.VisibleGrid);
   folytOsszefuz_->setChecked(c.FolytOsszefuz);
   revision1999_->setChecked(c.Revision1999);
+  legacyCodePage_->setCurrentIndex(c.LegacyCodePageIndex);
   const bool copy[5] = {c.FCDim, c.FCSzin, c.FCNagyitas, c.FCMax, c.FCMin};
   for (size_t i = 0; i < formatCopy_.size(); ++i) formatCopy_[i]->setChecked(copy[i]);
   PaintSwatches();
@@ -161,6 +168,7 @@ void OptionsDialog::ControlsToModel() {
   c.VisibleGrid = visibleGrid_->isChecked();
   c.FolytOsszefuz = folytOsszefuz_->isChecked();
   c.Revision1999 = revision1999_->isChecked();
+  c.LegacyCodePageIndex = legacyCodePage_->currentIndex();
   c.FCDim = formatCopy_[0]->isChecked();
   c.FCSzin = formatCopy_[1]->isChecked();
   c.FCNagyitas = formatCopy_[2]->isChecked();

@@ -72,6 +72,7 @@ class OptionsDialog : public QDialog, private TOptionsHost {
   QCheckBox* visibleGrid_ = nullptr;
   QCheckBox* folytOsszefuz_ = nullptr;
   QCheckBox* revision1999_ = nullptr;
+  QComboBox* legacyCodePage_ = nullptr;
   std::array<QCheckBox*, 5> formatCopy_{};  // units, colour, zoom, maximum, minimum
   QPushButton* ok_ = nullptr;
   int foldersPage_ = 1;

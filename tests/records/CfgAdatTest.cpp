@@ -94,12 +94,15 @@ TEST(CfgAdat, StartOffsetAcrossMidnightAndSubMillisecondTrigger) {
       dat);
   ASSERT_EQ(sub.message, "");
   EXPECT_DOUBLE_EQ(sub.rec->FKezdoIdo, -1.0);
-  // A first sample on the previous day is measured, not guessed from the hours.
+  // A first sample on the previous day is measured, not guessed from the hours: a day is too
+  // far for the trigger to be the origin, so the samples count from the first one.
   Loaded dayOff = Load(
       dir,
       Cfg(1, 0, "1\n1000,2", "ASCII", "14/03/2002,10:00:00.000000", "15/03/2002,10:00:00.000000"),
       dat);
-  EXPECT_EQ(dayOff.message, "Incorrect time value in CFG file.");
+  EXPECT_EQ(dayOff.message, "");
+  EXPECT_TRUE(dayOff.rec->TriggerUnusable());
+  EXPECT_DOUBLE_EQ(dayOff.rec->FKezdoIdo, 0);
 }
 
 TEST(CfgAdat, AsciiValuesMissingAndDigitalBytes) {
@@ -335,4 +338,54 @@ TEST(CfgAdat, LinesEndingInCarriageReturnOnly) {
   ASSERT_EQ(l.message, "");
   EXPECT_DOUBLE_EQ(l.rec->Analogok()[0]->Ertek(2), 6);
   EXPECT_TRUE(l.rec->Digits()[0]->Ertek(2));
+}
+
+TEST(CfgAdat, AnUnusableTriggerTimeCountsFromTheFirstSample) {
+  // A recorder whose clock was never set: the trigger in 1970, the samples in 2010.
+  TempDir dir;
+  Loaded l = Load(
+      dir,
+      Cfg(1, 0, "1\n1000,3", "ASCII", "15/03/2010,10:00:00.250000", "01/01/1970,00:00:00.000000"),
+      "1,0,10\n2,1000,11\n3,2000,12\n");
+  ASSERT_EQ(l.message, "");
+  EXPECT_TRUE(l.rec->TriggerUnusable());
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(0), 0);
+  EXPECT_DOUBLE_EQ(l.rec->RelIdo(2), 2);
+  ASSERT_EQ(l.rec->Warnings().size(), 1u);
+  EXPECT_EQ(l.rec->Warnings()[0],
+            "Trigger time 01/01/1970 00:00:00 lies too far from the first sample; times are "
+            "counted from the first sample.");
+  // Both stamps stay as written.
+  EXPECT_EQ(l.rec->FREv, 1970);
+  EXPECT_EQ(l.rec->FKEv, 2010);
+  EXPECT_EQ(l.rec->FKMicroSec, 250000);
+
+  // A trigger hours after the samples, too; one that does not parse stays an error.
+  Loaded later = Load(
+      dir,
+      Cfg(1, 0, "1\n1000,3", "ASCII", "15/03/2010,10:00:00.000000", "15/03/2010,16:00:00.000000"),
+      "1,0,10\n2,1000,11\n3,2000,12\n");
+  ASSERT_EQ(later.message, "");
+  EXPECT_TRUE(later.rec->TriggerUnusable());
+  Loaded broken = Load(
+      dir,
+      Cfg(1, 0, "1\n1000,3", "ASCII", "15/03/2010,10:00:00.000000", "31/02/2010,xx:00:00.000000"),
+      "1,0,10\n2,1000,11\n3,2000,12\n");
+  EXPECT_NE(broken.message, "");
+}
+
+TEST(CfgAdat, NamesInALegacyCodePageAreReadInIt) {
+  TempDir dir;
+  std::string cfg =
+      "ПС Северная,REC,1999\n2,1A,1D\n1,Напряжение фазы А,,,кВ,1,0,0,-32767,32767,1,1,P\n"
+      "1,Отключение выключателя,,,0\n50\n1\n1000,2\n01/01/2020,00:00:00.000000\n"
+      "01/01/2020,00:00:00.000000\nASCII\n1\n";
+  const std::string bytes = EncodeTo(cfg, TCodePage::Windows1251);
+  Loaded l = Load(dir, bytes, "1,0,5,1\n2,1000,6,0\n");
+  ASSERT_EQ(l.message, "");
+  EXPECT_EQ(l.rec->Encoding(), TCodePage::Windows1251);
+  EXPECT_EQ(l.rec->FAllomasNev, "ПС Северная");
+  EXPECT_EQ(l.rec->Analogok()[0]->FAnalogNev, "Напряжение фазы А");
+  EXPECT_EQ(l.rec->Analogok()[0]->FAnalogDim, "кВ");
+  EXPECT_EQ(l.rec->Digits()[0]->FDigitNev, "Отключение выключателя");
 }

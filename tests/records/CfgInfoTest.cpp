@@ -107,7 +107,9 @@ TEST(CfgInfo, BadHeadersGiveTheirMessages) {
        "Date and time is not in mm/dd/yy,hh:mm:ss.ssssss format: 03/15/02,25:00:00"},
       {Header("S,D,1999", ok1, ok2, "TEXT\n1\n"), "DAT file type is neither ASCII nor BINARY."},
       {Header("S,D,1999", ok1, ok2, "ASCII\nabc\n"), "Wrong file type."},
-      {Header("S,D,1999", "15/03/2002,09:20:00", ok2), "Incorrect time value in CFG file."},
+      // The trigger 40 minutes after the first sample is no usable origin: the record opens
+      // with the first sample as time 0.
+      {Header("S,D,1999", "15/03/2002,09:20:00", ok2), ""},
       {Header("S,D,1999", "15/03/2002,1000:00", ok2),
        "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: 15/03/2002,1000:00"},
   };

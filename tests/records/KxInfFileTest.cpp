@@ -280,6 +280,7 @@ namespace {
 struct TSampleInf {
   const char* Path;
   TTextEncoding Encoding;
+  TCodePage Page = TCodePage::Utf8;  // the code page of a legacy file
 };
 
 // The lines of the sections, each trimmed and with blanks around its first "=" removed (the
@@ -305,7 +306,8 @@ TEST_F(InfFileTest, RealRecorderInfFilesSurviveChangeAndUpdate) {
   const TSampleInf samples[] = {
       {"samples/diamondrod__q_comtrade/tests/test.inf", TTextEncoding::Utf8},
       {"samples/diamondrod__q_comtrade/files/sample.inf", TTextEncoding::Utf8},
-      {"samples/zhangsonggui__comtrade-io/tests/data/binary_inf.inf", TTextEncoding::Legacy},
+      {"samples/zhangsonggui__comtrade-io/tests/data/binary_inf.inf", TTextEncoding::Legacy,
+       TCodePage::Gb18030},
   };
   for (const TSampleInf& sample : samples) {
     SCOPED_TRACE(sample.Path);
@@ -326,7 +328,7 @@ TEST_F(InfFileTest, RealRecorderInfFilesSurviveChangeAndUpdate) {
     const size_t added = written.find("[Tavlon Format]");
     ASSERT_NE(added, std::string::npos);
     std::string back;
-    ASSERT_TRUE(EncodeTextFile(written.substr(3, added - 3), sample.Encoding, back));
+    ASSERT_TRUE(EncodeTextFile(written.substr(3, added - 3), sample.Encoding, back, sample.Page));
     EXPECT_EQ(SignificantLines(back), SignificantLines(original));
 
     TKxInfFileW reloaded(path);

@@ -4,7 +4,7 @@
 TAVLON_PACKAGES=(
   build-essential cmake clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libboost-locale-dev gettext
+  qt6-base-dev libboost-locale-dev gettext libicu-dev
   nlohmann-json3-dev libfast-float-dev
   xvfb xauth imagemagick fonts-dejavu-core
 )
