@@ -74,10 +74,14 @@ std::string TCfgAdat::CmtdFilesRead() {
   if (SameTextAscii(ext, ".CFF")) FCFFFile = true;
   if (!SameTextAscii(ext, ".CFG") && !FCFFFile) return HibaSzoveg(kErrFileNameMissing);
   try {
-    std::string message = Beolvasas();
-    if (message.empty()) message = FBinaris ? DatBeolvasBinaris() : DatBeolvas();
+    std::string message = FejlecBeolvas();
+    if (message.empty()) {
+      // The data files say where they fail themselves.
+      FHelySor = -1;
+      message = FBinaris ? DatBeolvasBinaris() : DatBeolvas();
+    }
     if (message.empty() && !FinishColumns()) message = HibaSzoveg(kErrCancelled);
-    return message;
+    return Hol(message);
   } catch (const std::bad_alloc&) {
     // Whatever was read goes, so that the message can be shown.
     const uint64_t needed = SampleBytesNeeded(FFloat32 ? TRawSamples::TKind::Float32
@@ -162,8 +166,8 @@ bool TCfgAdat::AnalogBeolvas(std::string& message) {
       auto ch = NewAnalog();
       ch->FAnalogNev = f[1];
       ch->FAnalogDim = f[4];
-      ch->FSzorzo = PontStrToFloat(f[5]);
-      ch->FTag = PontStrToFloat(f[6]);
+      ch->FSzorzo = PontStrToFloat(Mezo(f, 5));
+      ch->FTag = PontStrToFloat(Mezo(f, 6));
       if (!TryPontStrToFloat(f[7], ch->FSkew)) ch->FSkew = 0;
       ch->FMintaDb = FMintaDb;
       if (FRevision1999) {
@@ -214,8 +218,9 @@ bool TCfgAdat::FrekvBeolvas(std::string& message) {
     FFrekvenciak.clear();
     for (int32_t k = 0; k < nrates; ++k) {
       std::vector<std::string> f = SorFelbont(Sor(n + 4 + k), ',', 3);
-      if (k == 0 && RoundHalfEven(PontStrToFloat(f[0])) == 0) break;
-      TFrek frek(f[0], StrToInt(f[1]));
+      if (k == 0 && RoundHalfEven(PontStrToFloat(Mezo(f, 0))) == 0) break;
+      const int32_t endSample = StrToInt(Mezo(f, 1));
+      TFrek frek(Mezo(f, 0), endSample);
       // A rate that is not positive would give infinite or backward times.
       if (!(frek.FCorrectFrek > 0)) throw EConvertError("Rate is not positive");
       FFrekvenciak.push_back(std::move(frek));
@@ -230,7 +235,7 @@ bool TCfgAdat::FrekvBeolvas(std::string& message) {
 bool TCfgAdat::KezdIdoBeolvas(std::string& message) {
   std::vector<std::string> f = SorFelbont(Sor(FKIdoIx), ',', 3);
   if (!IdoSorKonv(f[0], f[1], FKEv, FKHo, FKNap, FKOra, FKPerc, FKMp, FKMicroSec)) {
-    message = HibaSzoveg(kErrTimeValue, f[0] + "," + f[1], FRevision1999);
+    message = HibaSzoveg(kErrTimeValue, Idezet(f[0] + "," + f[1]), FRevision1999);
     return false;
   }
   if (!KezdoIdoSzamol()) {
@@ -407,9 +412,11 @@ inline bool ParsePlainRow(const char* p, const char* e, int64_t* out, size_t cou
     }
     const char* digits = p;
     int64_t acc = 0;
-    while (p < e && static_cast<unsigned>(*p - '0') < 10) acc = acc * 10 + (*p++ - '0');
+    // 18 digits always fit; a longer field goes to the general path unread.
+    while (p < e && static_cast<unsigned>(*p - '0') < 10 && p - digits < 18)
+      acc = acc * 10 + (*p++ - '0');
     const ptrdiff_t n = p - digits;
-    if (n == 0 || n > 18) return false;
+    if (n == 0 || (p < e && static_cast<unsigned>(*p - '0') < 10)) return false;
     if (p < e && *p != ',') return false;
     out[k] = neg ? -acc : acc;
   }
@@ -472,19 +479,30 @@ std::string TCfgAdat::DatBeolvas() {
     std::string_view all = FCffBytes;
     size_t pos = 0;
     while (pos < all.size()) {
-      size_t end = all.find('\n', pos);
+      // Lines end in LF, CR LF or CR alone.
+      size_t end = all.find_first_of("\r\n", pos);
       if (end == std::string_view::npos) end = all.size();
+      size_t next = end + 1;
+      if (end < all.size() && all[end] == '\r' && next < all.size() && all[next] == '\n') ++next;
       if (ContainsTextAscii(all.substr(pos, end - pos), "file type: DAT")) {
-        lines = std::make_unique<TLineSource>(all.substr(std::min(end + 1, all.size())));
+        lines = std::make_unique<TLineSource>(all.substr(std::min(next, all.size())));
         break;
       }
-      pos = end + 1;
+      pos = next;
     }
-    if (!lines) return HibaSzoveg(kErrRowCount);
+    if (!lines) {
+      FHely = FormatMessageText(Tr("%s: no data section"), {FFileName});
+      return HibaSzoveg(kErrRowCount);
+    }
+    FDatPath = FFileName;
   } else {
     const std::string path = FindFileIgnoringCase(ChangeFileExt(FFileName, ".DAT"));
     lines = std::make_unique<TLineSource>(std::string_view());
-    if (path.empty() || !lines->Open(path)) return HibaSzoveg(kErrDatMissing);
+    FDatPath = path.empty() ? ChangeFileExt(FFileName, ".dat") : path;
+    if (path.empty() || !lines->Open(path)) {
+      FHely = FDatPath;
+      return HibaSzoveg(kErrDatMissing);
+    }
   }
   std::string result = ReadAsciiRows(*lines);
   lines.reset();
@@ -511,21 +529,31 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       if (!progress.Step(std::min<int64_t>(rows, FMintaDb))) return HibaSzoveg(kErrCancelled);
     }
   }
-  if (lines.ReadError()) return HibaSzoveg(kErrRowCount);
+  if (lines.ReadError()) {
+    FHely = FDatPath;
+    return HibaSzoveg(kErrDatRead);
+  }
   if (!lines.FoundEol() && lines.Eol() == '\n' && rows > 0) {
     // No line feed anywhere: the file's lines end in CR alone.
     lines.SetEol('\r');
     lines.Rewind();
     return ReadAsciiRows(lines);
   }
-  if (rows == 0 || rows < FMintaDb) return HibaSzoveg(kErrRowCount);
+  if (rows == 0 || rows < FMintaDb) {
+    FHely = FormatMessageText(Tr("%s: %s of %s samples"),
+                              {FDatPath, std::to_string(rows), std::to_string(FMintaDb)});
+    return HibaSzoveg(kErrRowCount);
+  }
   const size_t count = static_cast<size_t>(FCsatDb) + 3;
   std::vector<Field> fields(count);
   if (FFrekvenciak.empty()) {
     // The last row of the file must carry a time stamp.
     SplitRow(lastRow.data(), lastRow.data() + lastRow.size(), fields.data(), count);
     int64_t stamp;
-    if (!ParseInt64(fields[1], stamp)) return kConvertError;
+    if (!ParseInt64(fields[1], stamp)) {
+      FHely = FormatMessageText(Tr("%s: row %s, field %s"), {FDatPath, std::to_string(rows), "2"});
+      return kConvertError;
+    }
   }
   lines.Rewind();
 
@@ -538,11 +566,25 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
   for (size_t j = 0; j < nAn; ++j) an[j] = &FAnalogok[j]->Samples();
   for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k].get();
 
+  // The place of a value that cannot be read: the line of the file, the row and the field.
+  int64_t fileLine = 0;
+  auto convertError = [&](int64_t r, size_t field) {
+    FHely = FormatMessageText(
+        Tr("%s: line %s (row %s), field %s"),
+        {FDatPath, std::to_string(fileLine), std::to_string(r + 1), std::to_string(field + 1)});
+    return std::string(kConvertError);
+  };
   std::vector<int64_t> plain(count);
   ProgressThrottle progress(FProgress, FMintaDb, 0.25, 0.7);
   for (int64_t r = 0; r < FMintaDb; ++r) {
     do {
-      if (!lines.Next(line)) return HibaSzoveg(kErrRowCount);  // the file changed meanwhile
+      ++fileLine;
+      if (!lines.Next(line)) {
+        // The file changed meanwhile.
+        FHely = FormatMessageText(Tr("%s: %s of %s samples"),
+                                  {FDatPath, std::to_string(r), std::to_string(FMintaDb)});
+        return HibaSzoveg(kErrRowCount);
+      }
     } while (IsBlankLine(line.data(), line.data() + line.size()));
     const size_t row = static_cast<size_t>(r);
     const Field trimmed = TrimField(line.data(), line.data() + line.size());
@@ -552,7 +594,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       for (size_t k = 0; k < nDig; ++k) {
         const int64_t v = plain[2 + nAn + k];
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-          return kConvertError;
+          return convertError(r, 2 + nAn + k);
         dig[k]->DigitErtekAdd(static_cast<uint8_t>(v & 0xFF));
       }
       if (!progress.Step(r)) return HibaSzoveg(kErrCancelled);
@@ -561,7 +603,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     SplitRow(line.data(), line.data() + line.size(), fields.data(), count);
     int64_t stamp = 0;
     if (!ParseInt64(fields[1], stamp) && !(stampsOptional && fields[1].empty()))
-      return kConvertError;
+      return convertError(r, 1);
     FRelIdok[row] = stamp;
     for (size_t j = 0; j < nAn; ++j) {
       const Field& f = fields[2 + j];
@@ -572,7 +614,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       int64_t iv = 0;
       double dv = 0;
       const TNumber kind = ParseValue(f, iv, dv);
-      if (kind == TNumber::Fail) return kConvertError;
+      if (kind == TNumber::Fail) return convertError(r, 2 + j);
       StoreAscii(*an[j], row, kind, iv, dv);
     }
     for (size_t k = 0; k < nDig; ++k) {
@@ -580,7 +622,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       const Field& f = fields[2 + nAn + k];
       if (!ParseInt64(f, v) || v < std::numeric_limits<int32_t>::min() ||
           v > std::numeric_limits<int32_t>::max())
-        return kConvertError;
+        return convertError(r, 2 + nAn + k);
       dig[k]->DigitErtekAdd(static_cast<uint8_t>(v & 0xFF));
     }
     if (!progress.Step(r)) return HibaSzoveg(kErrCancelled);
@@ -603,28 +645,40 @@ inline uint32_t Le32(const unsigned char* p) {
 
 // The bytes of the data section of a combined file when it holds them ("file type: DAT
 // BINARY: n" followed by n bytes).
-bool EmbeddedBinarySection(std::string_view all, std::string_view& out) {
+// What a combined file says of its data section.
+enum class TSection { None, Whole, Short };
+
+// The bytes of the data section of a combined file when it holds them ("file type: DAT
+// BINARY: n" followed by n bytes); Short when fewer than n follow (`out` then holds them),
+// None without such a marker. Lines may end in CR alone.
+TSection EmbeddedBinarySection(std::string_view all, std::string_view& out, uint64_t& declared) {
   size_t pos = 0;
   while (pos < all.size()) {
-    size_t end = all.find('\n', pos);
-    if (end == std::string_view::npos) return false;
+    size_t end = all.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) return TSection::None;
     std::string_view line = all.substr(pos, end - pos);
+    size_t next = end + 1;
+    if (all[end] == '\r' && next < all.size() && all[next] == '\n') ++next;
     if (ContainsTextAscii(line, "file type: DAT")) {
       size_t colon = line.rfind(':');
+      if (colon == std::string_view::npos) return TSection::None;
       std::string_view tail = line.substr(colon + 1);
       // The byte count stands between the last ':' and the closing dashes.
       size_t dash = tail.find('-');
       if (dash != std::string_view::npos) tail = tail.substr(0, dash);
       int64_t n;
-      if (colon == std::string_view::npos || !TryStrToInt64(tail, n) || n < 0) return false;
-      size_t start = end + 1;
-      if (static_cast<uint64_t>(n) > all.size() - start) return false;
-      out = all.substr(start, static_cast<size_t>(n));
-      return true;
+      if (!TryStrToInt64(tail, n) || n < 0) return TSection::None;
+      declared = static_cast<uint64_t>(n);
+      if (declared > all.size() - next) {
+        out = all.substr(next);
+        return TSection::Short;
+      }
+      out = all.substr(next, static_cast<size_t>(n));
+      return TSection::Whole;
     }
-    pos = end + 1;
+    pos = next;
   }
-  return false;
+  return TSection::None;
 }
 
 }  // namespace
@@ -678,9 +732,20 @@ std::string TCfgAdat::DatBeolvasBinaris() {
   const uint64_t words = (static_cast<uint64_t>(FDigitDb) + 15) / 16;
   const uint64_t recSize = 8 + static_cast<uint64_t>(FAnDb) * width + words * 2;
   std::string_view embedded;
+  uint64_t declared = 0;
   std::unique_ptr<TRecordSource> source;
   std::string path;
-  if (FCFFFile && EmbeddedBinarySection(FCffBytes, embedded)) {
+  const TSection section =
+      FCFFFile ? EmbeddedBinarySection(FCffBytes, embedded, declared) : TSection::None;
+  if (section == TSection::Short) {
+    // The combined file ends inside its own data section.
+    FHely =
+        FormatMessageText(Tr("%s: the data section holds %s of %s bytes"),
+                          {FFileName, std::to_string(embedded.size()), std::to_string(declared)});
+    std::string().swap(FCffBytes);
+    return FFileName + ": " + HibaSzoveg(kErrDatRead);
+  }
+  if (section == TSection::Whole) {
     path = FFileName;
     source = std::make_unique<TRecordSource>(embedded, recSize);
   } else {
@@ -689,8 +754,8 @@ std::string TCfgAdat::DatBeolvasBinaris() {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       if (fd >= 0) ::close(fd);
-      return (path.empty() ? ChangeFileExt(FFileName, ".dat") : path) + ": " +
-             HibaSzoveg(kErrDatMissing);
+      FHely = path.empty() ? ChangeFileExt(FFileName, ".dat") : path;
+      return FHely + ": " + HibaSzoveg(kErrDatMissing);
     }
     source = std::make_unique<TRecordSource>(fd, static_cast<uint64_t>(st.st_size), recSize);
   }
@@ -706,11 +771,19 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
   const uint64_t samples = static_cast<uint64_t>(FMintaDb);
   // Sizes are checked before anything is allocated.
   const bool fits = samples == 0 || (recSize <= size && samples <= size / recSize);
+  const std::string holds = FormatMessageText(
+      Tr("%s: %s of %s samples"), {path, std::to_string(size / recSize), std::to_string(samples)});
   if (FFrekvenciak.empty()) {
     const bool lastStampReadable = samples > 0 && size >= 8 && samples - 1 <= (size - 8) / recSize;
-    if (!lastStampReadable) return path + ": " + HibaSzoveg(kErrFrequency);
+    if (!lastStampReadable) {
+      FHely = holds;
+      return path + ": " + HibaSzoveg(kErrFrequency);
+    }
   }
-  if (!fits) return path + ": " + HibaSzoveg(kErrDatRead);
+  if (!fits) {
+    FHely = holds;
+    return path + ": " + HibaSzoveg(kErrDatRead);
+  }
 
   AllocateSamples(FFloat32 ? TRawSamples::TKind::Float32
                   : FBin32 ? TRawSamples::TKind::Int32
@@ -733,7 +806,11 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
   for (uint64_t first = 0; first < samples; first += blockRecords) {
     const uint64_t count = std::min(blockRecords, samples - first);
     const unsigned char* p = source.Block(first, count);
-    if (!p) return path + ": " + HibaSzoveg(kErrDatRead);
+    if (!p) {
+      FHely = FormatMessageText(Tr("%s: byte %s (record %s)"),
+                                {path, std::to_string(first * recSize), std::to_string(first + 1)});
+      return path + ": " + HibaSzoveg(kErrDatRead);
+    }
     // Column by column over the block: the block stays in cache while each channel's array is
     // written in order.
     for (uint64_t r = 0; r < count; ++r)

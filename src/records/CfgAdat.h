@@ -142,6 +142,8 @@ class TCfgAdat : public TCfgInfo {
   // The time stamp column as stored, in units of FTimeMult microseconds.
   TRawVector<int64_t> FRelIdok;
   mutable std::shared_ptr<TTimeBase> FTimeBase;
+  // The data file (or the combined file) being read, for the places of failures.
+  std::string FDatPath;
 
  private:
   bool FrekvBeolvas(std::string& message);

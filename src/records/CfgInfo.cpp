@@ -6,6 +6,7 @@
 
 #include "records/RecordErrors.h"
 #include "support/Calendar.h"
+#include "support/ExceptionW.h"
 #include "support/FileNames.h"
 #include "support/TextDecoding.h"
 #include "support/TextHelpers.h"
@@ -31,18 +32,25 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 // The configuration section of a combined file: from its second line up to the next section
-// marker.
+// marker. Lines end in LF, CR LF or CR alone.
 std::string_view CffConfigSection(std::string_view bytes) {
-  size_t pos = bytes.find('\n');
-  if (pos == std::string_view::npos) return {};
-  size_t start = pos + 1;
+  auto lineEnd = [&](size_t from, size_t& next) {
+    size_t end = bytes.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) end = bytes.size();
+    next = end + 1;
+    if (end < bytes.size() && bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+      ++next;
+    return end;
+  };
+  size_t start;
+  if (lineEnd(0, start) >= bytes.size()) return {};
   size_t lineStart = start;
   while (lineStart < bytes.size()) {
-    size_t end = bytes.find('\n', lineStart);
-    if (end == std::string_view::npos) end = bytes.size();
+    size_t next;
+    const size_t end = lineEnd(lineStart, next);
     std::string_view line = bytes.substr(lineStart, end - lineStart);
     if (ContainsTextAscii(line, "file type:")) return bytes.substr(start, lineStart - start);
-    lineStart = end + 1;
+    lineStart = next;
   }
   return bytes.substr(start);
 }
@@ -100,9 +108,38 @@ const char* TCfgInfo::DataTypeName() const {
 }
 
 const std::string& TCfgInfo::Sor(int64_t index) const {
-  if (index < 0 || index >= static_cast<int64_t>(FCfgSorok.size()))
+  FHelyMezo = -1;
+  if (index < 0 || index >= static_cast<int64_t>(FCfgSorok.size())) {
+    // The header is shorter than its counts say: the place is its end.
+    FHelySor = -1;
+    const_cast<TCfgInfo*>(this)->FHely = FormatMessageText(
+        Tr("%s: the header ends after line %s"),
+        {FFileName, std::to_string(static_cast<int64_t>(FCfgSorok.size()) + FSorEltolas)});
     throw EConvertError("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  FHelySor = index;
   return FCfgSorok[static_cast<size_t>(index)];
+}
+
+std::string TCfgInfo::Hol(const std::string& message) const {
+  if (message.empty()) return message;
+  if (!FHely.empty()) return message + "\n" + FHely;
+  if (FHelySor < 0) return message;
+  const std::string line = std::to_string(FHelySor + 1 + FSorEltolas);
+  if (FHelyMezo < 0)
+    return message + "\n" + FormatMessageText(Tr("%s: line %s"), {FFileName, line});
+  return message + "\n" +
+         FormatMessageText(Tr("%s: line %s, field %s"),
+                           {FFileName, line, std::to_string(FHelyMezo + 1)});
+}
+
+std::string TCfgInfo::Idezet(std::string_view text) {
+  constexpr size_t kMax = 60;
+  if (text.size() <= kMax) return std::string(text);
+  size_t n = kMax;
+  // Not in the middle of a character.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return std::string(text.substr(0, n)) + "...";
 }
 
 bool TCfgInfo::IdoSorKonv(const std::string& dateText, const std::string& timeText, int16_t& year,
@@ -129,17 +166,78 @@ bool TCfgInfo::IdoSorKonv(const std::string& dateText, const std::string& timeTe
 }
 
 std::string TCfgInfo::Beolvasas() {
+  return Hol(FejlecBeolvas());
+}
+
+std::string TCfgInfo::FejlecBeolvas() {
+  FHelySor = -1;
+  FHelyMezo = -1;
+  FHely.clear();
   struct LinesGuard {
     std::vector<std::string>& lines;
     ~LinesGuard() { std::vector<std::string>().swap(lines); }
   } guard{FCfgSorok};
   try {
-    if (!FileExists(FFileName)) return HibaSzoveg(kErrCfgMissing);
+    if (!FileExists(FFileName)) {
+      FHely = FFileName;
+      return HibaSzoveg(kErrCfgMissing);
+    }
+    // A header is a few kilobytes (a megabyte with thousands of channels): a larger
+    // configuration file is no header, and is not read whole.
+    if (!FCFFFile && FileSize(FFileName) > kMaxHeaderBytes) {
+      FHely = FormatMessageText(Tr("%s is not a COMTRADE configuration file: it is too large"),
+                                {FFileName});
+      return HibaSzoveg(kErrWrongFileType);
+    }
     std::string bytes;
-    if (!ReadWholeFile(FFileName, bytes)) return HibaSzoveg(kErrCfgRead);
+    if (!ReadWholeFile(FFileName, bytes)) {
+      FHely = FFileName;
+      return HibaSzoveg(kErrCfgRead);
+    }
     std::string_view header = bytes;
-    if (FCFFFile) header = CffConfigSection(bytes);
-    FCfgSorok = SplitLines(DecodeText(header, &FEncoding));
+    if (FCFFFile) {
+      header = CffConfigSection(bytes);
+      FSorEltolas = 1;
+      if (header.size() > kMaxHeaderBytes) {
+        FHely = FormatMessageText(Tr("%s: the configuration section is too large"), {FFileName});
+        return HibaSzoveg(kErrWrongFileType);
+      }
+    }
+    std::string text = DecodeText(header, &FEncoding);
+    // Trailing blank lines cost nothing to drop before the split.
+    size_t used = text.size();
+    while (used > 0 && IsTrimChar(text[used - 1])) --used;
+    text.resize(used);
+    if (text.empty()) {
+      FHely = FormatMessageText(Tr("%s is empty"), {FFileName});
+      return HibaSzoveg(kErrCfgRead);
+    }
+    const std::string_view head = std::string_view(text).substr(0, 4096);
+    size_t control = 0;
+    for (char c : head) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u == 0) control = head.size();
+      if (u < 0x20 && c != '\r' && c != '\n' && c != '\t') ++control;
+    }
+    if (control * 20 > head.size()) {
+      FHely = FormatMessageText(Tr("%s is not a COMTRADE configuration file: it holds binary data"),
+                                {FFileName});
+      return HibaSzoveg(kErrWrongFileType);
+    }
+    const size_t firstEnd = text.find_first_of("\r\n");
+    if (std::string_view(text).substr(0, firstEnd).find(',') == std::string_view::npos) {
+      FHely = FormatMessageText(
+          Tr("%s is not a COMTRADE configuration file: its first line has no commas"), {FFileName});
+      return HibaSzoveg(kErrWrongFileType);
+    }
+    size_t lineCount = 1;
+    for (char c : text) lineCount += c == '\n' || c == '\r';
+    if (lineCount > kMaxHeaderLines) {
+      FHely = FormatMessageText(Tr("%s: more than %s lines"),
+                                {FFileName, std::to_string(kMaxHeaderLines)});
+      return HibaSzoveg(kErrCfgRead);
+    }
+    FCfgSorok = SplitLines(text);
     if (FCFFFile) FCffBytes = std::move(bytes);
 
     while (!FCfgSorok.empty() && TrimView(FCfgSorok.back()).empty()) FCfgSorok.pop_back();
@@ -151,15 +249,16 @@ std::string TCfgInfo::Beolvasas() {
     FDevID = f[1];
     int32_t revYear = 0;
     if (!f[2].empty()) {
-      if (!TryStrToInt(f[2], revYear)) return HibaSzoveg(kErrWrongFileType);
+      if (!TryStrToInt(Mezo(f, 2), revYear)) return HibaSzoveg(kErrWrongFileType);
       FRevision1999 = revYear >= 1900 && revYear <= 9999;
       FRevision2013 = revYear == 2013;
     }
 
     f = SorFelbont(Sor(1), ',', 4);
-    FCsatDb = StrToInt(f[0]);
-    FAnDb = StrToInt(std::string_view(f[1]).substr(0, f[1].empty() ? 0 : f[1].size() - 1));
-    FDigitDb = StrToInt(std::string_view(f[2]).substr(0, f[2].empty() ? 0 : f[2].size() - 1));
+    FCsatDb = StrToInt(Mezo(f, 0));
+    FAnDb = StrToInt(std::string_view(Mezo(f, 1)).substr(0, f[1].empty() ? 0 : f[1].size() - 1));
+    FDigitDb = StrToInt(std::string_view(Mezo(f, 2)).substr(0, f[2].empty() ? 0 : f[2].size() - 1));
+    FHelyMezo = -1;
     if (FCsatDb < 0 || FAnDb < 0 || FDigitDb < 0 ||
         static_cast<int64_t>(FAnDb) + FDigitDb != FCsatDb)
       return "Incorrect channel count in CFG file.";
@@ -167,12 +266,12 @@ std::string TCfgInfo::Beolvasas() {
     int64_t kIdoIx = n - 3 - (FRevision1999 ? 1 : 0) - (FRevision2013 ? 2 : 0);
     FKIdoIx = static_cast<int32_t>(kIdoIx);
     f = SorFelbont(Sor(kIdoIx - 1), ',', 3);
-    FMintaDb = StrToInt(f[1]);
+    FMintaDb = StrToInt(Mezo(f, 1));
     if (FMintaDb < 0) return "Incorrect sample count in CFG file.";
 
     f = SorFelbont(Sor(kIdoIx + 1), ',', 3);
     if (!IdoSorKonv(f[0], f[1], FREv, FRHo, FRNap, FROra, FRPerc, FRMp, FRMicroSec))
-      return HibaSzoveg(kErrTimeValue, f[0] + "," + f[1], FRevision1999);
+      return HibaSzoveg(kErrTimeValue, Idezet(f[0] + "," + f[1]), FRevision1999);
 
     if (FRevision2013) {
       FTimeInfo = Sor(kIdoIx + 4);
@@ -182,7 +281,7 @@ std::string TCfgInfo::Beolvasas() {
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    std::string msg = e.what();
+    std::string msg = Idezet(e.what());
     return msg.empty() ? HibaSzoveg(kErrCfgRead) : msg;
   }
 }

@@ -24,8 +24,8 @@ class TCfgInfo {
   TCfgInfo(const TCfgInfo&) = delete;
   TCfgInfo& operator=(const TCfgInfo&) = delete;
 
-  // Reads the header; an empty result on success, else the message. Never throws for bad
-  // input.
+  // Reads the header; an empty result on success, else the message, with a second line that
+  // names the file and where in it the reading failed. Never throws for bad input.
   std::string Beolvasas();
   // A four-line summary for display.
   std::vector<std::string> GetInfo() const;
@@ -44,6 +44,10 @@ class TCfgInfo {
   const char* DataTypeName() const;
 
   void SetProgressCallback(TProgressFn fn) { FProgress = std::move(fn); }
+  // The largest configuration text and line count read: far beyond any real header, and a
+  // bound on what a hostile file costs.
+  static constexpr int64_t kMaxHeaderBytes = 64 * 1024 * 1024;
+  static constexpr size_t kMaxHeaderLines = 2000000;
   // The encoding the header's text was in.
   TCodePage Encoding() const { return FEncoding; }
   // What the reader noticed and worked around (shown to the user; the record still opens).
@@ -79,9 +83,22 @@ class TCfgInfo {
  protected:
   // Continues the header after the trigger line; an empty result on success.
   virtual std::string ReszletBeolvas();
+  // Beolvasas without the place of a failure.
+  std::string FejlecBeolvas();
 
-  // A header line by 0-based index; throws EConvertError beyond the header.
+  // A header line by 0-based index; throws EConvertError beyond the header. The line is the
+  // place of a failure that follows.
   const std::string& Sor(int64_t index) const;
+  // Field k of a line's fields, remembered as the place of a conversion that fails.
+  const std::string& Mezo(const std::vector<std::string>& fields, int k) const {
+    FHelyMezo = k;
+    return fields[static_cast<size_t>(k)];
+  }
+  // The message with a second line: the file and where in it (the header line and field, or
+  // what a data reader put in FHely).
+  std::string Hol(const std::string& message) const;
+  // A quoted piece of a file, cut to a readable length.
+  static std::string Idezet(std::string_view text);
 
   // Parses "date" and "time" fields of a time line (with the revision's date order). Throws
   // nothing; false when either part is not valid.
@@ -96,6 +113,12 @@ class TCfgInfo {
   TProgressFn FProgress;
   std::vector<std::string> FWarnings;
   bool FTriggerUnusable = false;
+  // Where the reading is: the header line (0-based) and field, or a place a data reader
+  // describes (which wins when set); FSorEltolas file lines stand before the header's first.
+  mutable int64_t FHelySor = -1;
+  mutable int FHelyMezo = -1;
+  std::string FHely;
+  int FSorEltolas = 0;
   TCodePage FEncoding = TCodePage::Utf8;
 };
 

@@ -307,9 +307,10 @@ RecordWindow* TMainForm::OpenRecordFile(const QString& name) {
               return;
             }
             if (!ok) {
-              ShowMessageOnScreen(MessageKind::Error, message);
-              ShowMessage(MessageKind::Error,
-                          FormatMessage(tr("Read error (code: %d)"), QStringLiteral("1")));
+              // One box: the reader's text, then the code.
+              ShowMessageOnScreen(MessageKind::Error, message + QStringLiteral("\n\n") +
+                                                          FormatMessage(tr("Read error (code: %d)"),
+                                                                        QStringLiteral("1")));
               sub->close();
               emit RecordLoaded(file, false);
               return;

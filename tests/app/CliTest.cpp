@@ -76,7 +76,7 @@ TEST_F(Cli, ReadFailureGivesTheMessage) {
   TempDir dir;
   const Result r = Info(dir.File("missing.cfg"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "CFG file does not exist.\n");
+  EXPECT_EQ(r.err, "CFG file does not exist.\n" + dir.File("missing.cfg") + "\n");
   EXPECT_TRUE(r.out.empty());
 }
 

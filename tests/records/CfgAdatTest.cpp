@@ -8,10 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/Messages.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
 
 using namespace tavlon;
+using tavlon::test::FirstLine;
+using tavlon::test::SecondLine;
 using tavlon::test::TempDir;
 
 namespace {
@@ -130,21 +133,35 @@ TEST(CfgAdat, AsciiRowCountAndConversionErrors) {
   struct Case {
     std::string dat;
     std::string message;
+    std::string where;  // after the data file's name
   };
   const Case cases[] = {
-      {"1,0,1,0\n2,1,2,0\n", "Count of rows is incorrect in DAT file."},
-      {"", "Count of rows is incorrect in DAT file."},
-      {"1,0,1,0\n2,1,abc,0\n3,2,1,0\n", "Convert Error"},
-      {"1,0,1,0\n2,1,2,x\n3,2,1,0\n", "Convert Error"},
-      {"1,0,1,0\n2,1,2\n3,2,1,0\n", "Convert Error"},  // a missing digital field
-      {"1,0,1,0\n2,1,2,0\n3,2,1,0\n4,3,9,1\nextra rows are ignored\n", ""},
+      {"1,0,1,0\n2,1,2,0\n", "Count of rows is incorrect in DAT file.", ": 2 of 3 samples"},
+      {"", "Count of rows is incorrect in DAT file.", ": 0 of 3 samples"},
+      {"1,0,1,0\n2,1,abc,0\n3,2,1,0\n", "Convert Error", ": line 2 (row 2), field 3"},
+      {"1,0,1,0\n\n2,1,2,x\n3,2,1,0\n", "Convert Error", ": line 3 (row 2), field 4"},
+      // a missing digital field
+      {"1,0,1,0\n2,1,2\n3,2,1,0\n", "Convert Error", ": line 2 (row 2), field 4"},
+      // 19 digits and more go to the general parser, which takes them as too large
+      {"1,0,1,0\n2,1,1234567890123456789012,0\n3,2,1,0\n", "", ""},
+      {"1,0,1,0\n2,99999999999999999999999,2,0\n3,2,1,0\n", "Convert Error",
+       ": line 2 (row 2), field 2"},
+      {"1,0,1,0\n2,1,2,0\n3,2,1,0\n4,3,9,1\nextra rows are ignored\n", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Load(dir, cfg, c.dat).message, c.message) << c.dat;
+  for (const Case& c : cases) {
+    const std::string message = Load(dir, cfg, c.dat).message;
+    EXPECT_EQ(FirstLine(message), c.message) << c.dat;
+    if (!c.where.empty()) {
+      EXPECT_EQ(SecondLine(message), dir.File("rec.dat") + c.where) << c.dat;
+    }
+  }
   // Without rates the last line's stamp must be a number.
-  EXPECT_EQ(Load(dir, Cfg(1, 1, "1\n0,3", "ASCII"), "1,0,1,0\n2,1,2,0\n3,x,1,0\n").message,
-            "Convert Error");
-  EXPECT_EQ(Load(dir, Cfg(1, 1, "1\n0,3", "ASCII"), "1,0,1,0\n2,1,2,0\n3,,1,0\n").message,
-            "Convert Error");
+  EXPECT_EQ(
+      FirstLine(Load(dir, Cfg(1, 1, "1\n0,3", "ASCII"), "1,0,1,0\n2,1,2,0\n3,x,1,0\n").message),
+      "Convert Error");
+  EXPECT_EQ(
+      FirstLine(Load(dir, Cfg(1, 1, "1\n0,3", "ASCII"), "1,0,1,0\n2,1,2,0\n3,,1,0\n").message),
+      "Convert Error");
 }
 
 TEST(CfgAdat, EmptyStampsAreAcceptedWithRates) {
@@ -161,9 +178,9 @@ TEST(CfgAdat, FindsTheDataFileWhateverItsCase) {
   EXPECT_EQ(l.message, "");
   TempDir empty;
   TCfgAdat none(empty.Write("x.cfg", Cfg(1, 0, "1\n1000,1", "ASCII")));
-  EXPECT_EQ(none.CmtdFilesRead(), "DAT file does not exist.");
+  EXPECT_EQ(none.CmtdFilesRead(), "DAT file does not exist.\n" + empty.File("x.dat"));
   TCfgAdat noneBin(empty.Write("y.cfg", Cfg(1, 0, "1\n1000,1", "BINARY")));
-  EXPECT_EQ(noneBin.CmtdFilesRead(), empty.File("y.dat") + ": DAT file does not exist.");
+  EXPECT_EQ(FirstLine(noneBin.CmtdFilesRead()), empty.File("y.dat") + ": DAT file does not exist.");
   TCfgAdat wrongExt(empty.File("y.dat"));
   EXPECT_EQ(wrongExt.CmtdFilesRead(), "File name is missing.");
   TCfgAdat noName("");
@@ -218,20 +235,20 @@ TEST(CfgAdat, ShortBinaryFiles) {
   Le(one, 1, 4), Le(one, 0, 4), Le(one, 7, 2);
   const std::string path = dir.File("rec.dat");
   EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n1000,2", "BINARY"), one).message,
-            path + ": DAT file read error.");
+            path + ": DAT file read error.\n" + path + ": 1 of 2 samples");
   EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n0,2", "BINARY"), one).message,
-            path + ": Error in frequency data.");
+            path + ": Error in frequency data.\n" + path + ": 1 of 2 samples");
   EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n1000,1", "BINARY"), one).message, "");
 }
 
 TEST(CfgAdat, HugeSampleCountsFailWithoutAllocating) {
   TempDir dir;
   const std::string huge = "1\n1000,2000000000";
-  EXPECT_EQ(Load(dir, Cfg(4, 4, huge, "ASCII"), "1,0,1,2,3,4,0,0,0,0\n").message,
+  EXPECT_EQ(FirstLine(Load(dir, Cfg(4, 4, huge, "ASCII"), "1,0,1,2,3,4,0,0,0,0\n").message),
             "Count of rows is incorrect in DAT file.");
-  EXPECT_EQ(Load(dir, Cfg(4, 4, huge, "BINARY"), std::string(64, '\0')).message,
+  EXPECT_EQ(FirstLine(Load(dir, Cfg(4, 4, huge, "BINARY"), std::string(64, '\0')).message),
             dir.File("rec.dat") + ": DAT file read error.");
-  EXPECT_EQ(Load(dir, Cfg(4, 4, huge, "FLOAT32"), std::string(64, '\0')).message,
+  EXPECT_EQ(FirstLine(Load(dir, Cfg(4, 4, huge, "FLOAT32"), std::string(64, '\0')).message),
             dir.File("rec.dat") + ": DAT file read error.");
 }
 

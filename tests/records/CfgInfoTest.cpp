@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Messages.h"
 #include "common/TempDir.h"
 #include "records/CfgAdat.h"
 
 using namespace tavlon;
+using tavlon::test::FirstLine;
+using tavlon::test::SecondLine;
 using tavlon::test::TempDir;
 
 namespace {
@@ -90,35 +93,70 @@ TEST(CfgInfo, MicrosecondsThatRoundToASecondCarry) {
   EXPECT_EQ(r.rec->FRMicroSec, 0);
 }
 
-TEST(CfgInfo, BadHeadersGiveTheirMessages) {
+TEST(CfgInfo, BadHeadersGiveTheirMessagesAndWhere) {
   TempDir dir;
   const std::string ok1 = "15/03/2002,10:00:00", ok2 = "15/03/2002,10:00:00.5";
+  const std::string file = dir.File("rec.cfg");
   struct Case {
     std::string cfg;
     std::string message;
+    std::string where;  // after the file's name
   };
   const Case cases[] = {
-      {"", "CFG file read error."},
-      {"\n  \n\n", "CFG file read error."},
-      {Header("S,D,19x9", ok1, ok2), "Wrong file type."},
+      {"", "CFG file read error.", " is empty"},
+      {"\n  \n\n", "CFG file read error.", " is empty"},
+      {std::string("\x7F"
+                   "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                   20),
+       "Wrong file type.", " is not a COMTRADE configuration file: it holds binary data"},
+      {"just some text\nwithout commas\n", "Wrong file type.",
+       " is not a COMTRADE configuration file: its first line has no commas"},
+      {Header("S,D,19x9", ok1, ok2), "Wrong file type.", ": line 1, field 3"},
       {Header("S,D,1999", ok1, "2002/03/15,10:00:00"),
-       "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: 2002/03/15,10:00:00"},
+       "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: 2002/03/15,10:00:00",
+       ": line 9"},
       {Header("S,D", "03/15/02,10:00:00", "03/15/02,25:00:00", "ASCII\n"),
-       "Date and time is not in mm/dd/yy,hh:mm:ss.ssssss format: 03/15/02,25:00:00"},
-      {Header("S,D,1999", ok1, ok2, "TEXT\n1\n"), "DAT file type is neither ASCII nor BINARY."},
-      {Header("S,D,1999", ok1, ok2, "ASCII\nabc\n"), "Wrong file type."},
+       "Date and time is not in mm/dd/yy,hh:mm:ss.ssssss format: 03/15/02,25:00:00", ": line 9"},
+      {Header("S,D,1999", ok1, ok2, "TEXT\n1\n"), "DAT file type is neither ASCII nor BINARY.",
+       ": line 10"},
+      {Header("S,D,1999", ok1, ok2, "ASCII\nabc\n"), "Wrong file type.", ": line 11"},
       // The trigger 40 minutes after the first sample is no usable origin: the record opens
       // with the first sample as time 0.
-      {Header("S,D,1999", "15/03/2002,09:20:00", ok2), ""},
+      {Header("S,D,1999", "15/03/2002,09:20:00", ok2), "", ""},
       {Header("S,D,1999", "15/03/2002,1000:00", ok2),
-       "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: 15/03/2002,1000:00"},
+       "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: 15/03/2002,1000:00", ": line 8"},
+      // A long field is cut in the message.
+      {Header("S,D,1999", ok1, std::string(5000, '7')),
+       "Date and time is not in dd/mm/yyyy,hh:mm:ss.ssssss format: " + std::string(60, '7') + "...",
+       ": line 9"},
   };
   for (const Case& c : cases) {
     Read r = ReadHeader(dir, c.cfg);
-    EXPECT_EQ(r.message, c.message) << c.cfg;
+    EXPECT_EQ(FirstLine(r.message), c.message) << c.cfg;
+    EXPECT_EQ(SecondLine(r.message), c.message.empty() ? "" : file + c.where) << c.cfg;
   }
   TCfgAdat missing(dir.File("none.cfg"));
-  EXPECT_EQ(missing.Beolvasas(), "CFG file does not exist.");
+  EXPECT_EQ(FirstLine(missing.Beolvasas()), "CFG file does not exist.");
+
+  // A header of millions of blank lines is read as the few lines before them; one of too many
+  // lines is refused before it is split.
+  Read blanks = ReadHeader(dir, Header("S,D,1999", ok1, ok2) + std::string(3000000, '\n'));
+  EXPECT_EQ(blanks.message, "");
+  Read lines = ReadHeader(dir, Header("S,D,1999", ok1, ok2) + std::string(3000000, '\n') + "x\n");
+  EXPECT_EQ(FirstLine(lines.message), "CFG file read error.");
+  EXPECT_EQ(SecondLine(lines.message), file + ": more than 2000000 lines");
+}
+
+TEST(CfgInfo, Utf16HeadersAreText) {
+  // Windows editors save a header as UTF-16 with a byte-order mark.
+  TempDir dir;
+  const std::string text = Header("Station,DEV,1999", "15/03/2002,10:00:00", "15/03/2002,10:00:00");
+  std::string le = "\xFF\xFE";
+  for (char c : text) le += std::string{c, '\0'};
+  Read r = ReadHeader(dir, le);
+  ASSERT_EQ(r.message, "");
+  EXPECT_EQ(r.rec->FAllomasNev, "Station");
+  EXPECT_EQ(r.rec->Encoding(), TCodePage::Utf16LE);
 }
 
 TEST(CfgInfo, ChannelCountLine) {
@@ -167,13 +205,17 @@ TEST(CfgInfo, ChannelLinesAndRates) {
   EXPECT_EQ(fallback.rec->Analogok()[0]->FPrimRatio, "1");
   EXPECT_EQ(fallback.rec->Analogok()[0]->FPrimer, "P");
   EXPECT_DOUBLE_EQ(fallback.rec->Analogok()[0]->FSkew, 0);
+  // The second line names the file, the line and the field.
+  const std::string file = dir.File("rec.cfg");
   EXPECT_EQ(ReadHeader(dir, cfg("1,IA,A,,kA,x,0,0,-10,10,1,1,P", d, "1\n1000,3")).message,
-            "Error in analog channel data (CFG).");
-  EXPECT_EQ(ReadHeader(dir, cfg(a, d, "1\nabc,3")).message, "Error in frequency data.");
-  EXPECT_EQ(ReadHeader(dir, cfg(a, d, "2\n1000,2\n0,3")).message, "Error in frequency data.");
+            "Error in analog channel data (CFG).\n" + file + ": line 3, field 6");
+  EXPECT_EQ(ReadHeader(dir, cfg(a, d, "1\nabc,3")).message,
+            "Error in frequency data.\n" + file + ": line 7, field 1");
+  EXPECT_EQ(ReadHeader(dir, cfg(a, d, "2\n1000,2\n0,3")).message,
+            "Error in frequency data.\n" + file + ": line 8, field 1");
   // A header with fewer lines than its channel count claims cannot read its digital lines.
   EXPECT_EQ(ReadHeader(dir, "S,D,1999\n9,1A,8D\n" + a + "\n" + d + "\n1\n1000,3" + t).message,
-            "Error in digital channel data (CFG).");
+            "Error in digital channel data (CFG).\n" + file + ": the header ends after line 10");
   // An lf line that is no number keeps 50 Hz but shows the text; "0" changes nothing.
   Read lf = ReadHeader(dir, "S,D,1999\n2,1A,1D\n" + a + "\n" + d + "\nabc\n1\n1000,3" + t);
   ASSERT_EQ(lf.message, "");

@@ -3,6 +3,7 @@
 // few raw values match the file's own numbers.
 #include <gtest/gtest.h>
 
+#include "common/Messages.h"
 #include "records/CfgAdat.h"
 #include "support/FileNames.h"
 
@@ -88,7 +89,7 @@ TEST_P(RealSample, ReadsAsTheFileSays) {
   std::string expected = s.message;
   if (!expected.empty() && expected[0] == '@')
     expected = ChangeFileExt(Data(s.path), ".dat") + expected.substr(1);
-  ASSERT_EQ(message, expected);
+  ASSERT_EQ(tavlon::test::FirstLine(message), expected);
   EXPECT_EQ(rec.FAnDb, s.analog);
   EXPECT_EQ(rec.FDigitDb, s.digital);
   EXPECT_EQ(rec.FMintaDb, s.samples);

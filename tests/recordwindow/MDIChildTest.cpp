@@ -247,7 +247,8 @@ TEST(MDIChild, CaptionAndNameColumn) {
 TEST(MDIChild, ReadFailureLeavesTheWindowEmpty) {
   TempDir dir;
   TMDIChild w;
-  EXPECT_EQ(w.CfgMegnyit(dir.File("none.cfg")), "CFG file does not exist.");
+  EXPECT_EQ(w.CfgMegnyit(dir.File("none.cfg")),
+            "CFG file does not exist.\n" + dir.File("none.cfg"));
   EXPECT_EQ(w.ZirCurves().Count(), 0);
   EXPECT_TRUE(w.ZirGraphs().empty());
 }

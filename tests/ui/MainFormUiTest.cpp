@@ -209,12 +209,12 @@ class MainFormUiTest : public QObject {
     MessageCatcher catcher;
     QVERIFY(!OpenAndWait(form, bad));
     QTRY_COMPARE(form.MdiArea()->subWindowList().size(), 0);
-    QCOMPARE(catcher.Boxes.size(), size_t{2});
-    // The reader's message centred on the screen, then the read error on the main window.
-    QVERIFY(!catcher.Boxes[0].Text.isEmpty());
+    QTest::qWait(200);
+    QCOMPARE(catcher.Boxes.size(), size_t{1});
+    // One box centred on the screen: the reader's message, where it failed, and the code.
+    QVERIFY(catcher.Boxes[0].Text.startsWith(QStringLiteral("Wrong file type.\n") + bad));
+    QVERIFY(catcher.Boxes[0].Text.endsWith(QStringLiteral("\n\nRead error (code: 1)")));
     QVERIFY(catcher.Boxes[0].Parent == nullptr);
-    QCOMPARE(catcher.Boxes[1].Text, QStringLiteral("Read error (code: 1)"));
-    QCOMPARE(catcher.Boxes[1].Parent, static_cast<QWidget*>(&form));
     QVERIFY(form.RecentFiles().Empty());
   }
 
@@ -230,7 +230,7 @@ class MainFormUiTest : public QObject {
       MessageCatcher catcher;
       const QString gone = files("gone.cfg");
       form.OpenRecentFile(gone);
-      QTRY_COMPARE(catcher.Boxes.size(), size_t{2});
+      QTRY_COMPARE(catcher.Boxes.size(), size_t{1});
       QCOMPARE(form.LastOpenName(), gone);
       const std::vector<std::string> expected = {
           gone.toStdString(), files("combined.cff").toStdString(), files("rec.cfg").toStdString()};

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -95,15 +96,25 @@ class RecordWindowUiTest : public QObject {
     const std::string path = dir.Write("bad.cfg", "not a record\n");
     TMainForm frame;
     frame.show();
-    // The two error boxes are modal: close them as they come.
+    // The error box is modal: close it as it comes, keeping its text.
+    QStringList texts;
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    QObject::connect(&closer, &QTimer::timeout, [&texts] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts << box->text();
+        box->close();
+      }
     });
     closer.start(50);
     RecordWindow* w = frame.OpenRecordFile(QString::fromStdString(path));
     QVERIFY(w != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(frame.MdiArea()->subWindowList().size(), 0, 10000);
+    QTest::qWait(300);
+    // One box: the reader's message with the file and the place, then the code.
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts.front().startsWith(QStringLiteral("Wrong file type.\n")));
+    QVERIFY(texts.front().contains(QString::fromStdString(path)));
+    QVERIFY(texts.front().endsWith(QStringLiteral("Read error (code: 1)")));
     QCOMPARE(frame.OpenRecordFile(QStringLiteral("/tmp/record.txt")), nullptr);
   }
 
