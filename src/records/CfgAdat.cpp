@@ -19,6 +19,7 @@
 #include "support/Calendar.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
+#include "support/SystemMemory.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 
@@ -90,7 +91,7 @@ std::string TCfgAdat::CmtdFilesRead() {
     for (auto& a : FAnalogok) a->Samples().Allocate(a->Samples().Kind(), 0);
     for (auto& d : FDigits) d->Clear();
     TRawVector<int64_t>().swap(FRelIdok);
-    return NotEnoughMemoryText(needed);
+    return NotEnoughMemoryText(FMintaDb, needed);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -334,6 +335,9 @@ std::shared_ptr<TTimeBase> TCfgAdat::TimeBase() const {
 }
 
 void TCfgAdat::AllocateSamples(TRawSamples::TKind kind) {
+  // Asked before taking it: the system may grant more than it can give, and end the program
+  // when the pages are touched.
+  if (SampleBytesNeeded(kind) > AvailableMemoryBytes()) throw std::bad_alloc();
   const size_t n = static_cast<size_t>(FMintaDb);
   for (auto& a : FAnalogok) a->Samples().Allocate(kind, n);
   for (auto& d : FDigits) d->Clear();

@@ -43,10 +43,10 @@ std::string HibaSzoveg(int code, const std::string& text, bool revision1999) {
   return "Unknown error (code: " + std::to_string(code) + ")";
 }
 
-std::string NotEnoughMemoryText(uint64_t bytes) {
+std::string NotEnoughMemoryText(int64_t samples, uint64_t bytes) {
   const uint64_t mb = (bytes + (1u << 20) - 1) >> 20;
-  return "Not enough memory to open the record: its samples need about " + std::to_string(mb) +
-         " MB.";
+  return "Not enough memory for this record (" + std::to_string(samples) + " samples, about " +
+         std::to_string(mb) + " MB).";
 }
 
 }  // namespace tavlon

@@ -28,8 +28,9 @@ enum TRecordError : int {
 // format message of the header's revision.
 std::string HibaSzoveg(int code, const std::string& text = std::string(), bool revision1999 = true);
 
-// The message when a record's samples do not fit in memory; bytes is what they need.
-std::string NotEnoughMemoryText(uint64_t bytes);
+// The message when a record's samples do not fit in memory: its sample count and the bytes
+// they need.
+std::string NotEnoughMemoryText(int64_t samples, uint64_t bytes);
 
 // The message of a failed number conversion in a data file.
 inline constexpr const char* kConvertError = "Convert Error";

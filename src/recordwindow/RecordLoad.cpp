@@ -14,11 +14,13 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
   TChannelDefaults defaults = settings.ChannelDefaults;
   defaults.AnalogHeight = settings.DefAnalogHigh;
   uint64_t needed = 0;
+  int64_t samples = 0;
   try {
     TCfgAdat2 rec(name, std::string(), defaults);
     rec.SetProgressCallback(progress);
     const std::string message = rec.CmtdFilesRead();
     if (!message.empty()) return message;
+    samples = rec.MintaDb();
     needed = static_cast<uint64_t>(rec.MintaDb()) * static_cast<uint64_t>(rec.CsatDb()) * 2;
     out.FileName = name;
     out.MintaIdo = rec.IdoOrigo();
@@ -44,7 +46,7 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     return "";
   } catch (const std::bad_alloc&) {
     out.Curves = std::make_unique<TZirCurves>();
-    return NotEnoughMemoryText(needed);
+    return NotEnoughMemoryText(samples, needed);
   }
 }
 

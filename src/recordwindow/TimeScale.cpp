@@ -30,7 +30,7 @@ void TTimeScale::SetZoom(int ix) {
 
 bool TTimeScale::Fits(int ix) const {
   return ValidZoomIx(ix) &&
-         RoundHalfEven((FMaxRelIdo - FMinRelIdo) * kZoomTable[static_cast<size_t>(ix)]) <=
+         RoundHalfEven(static_cast<double>(Span()) * kZoomTable[static_cast<size_t>(ix)]) <=
              static_cast<double>(FMaxScrollRange);
 }
 
@@ -44,7 +44,7 @@ bool TTimeScale::SzethuzLehet() const {
 }
 
 int64_t TTimeScale::StripWidth() const {
-  return static_cast<int64_t>(RoundHalfEven((FMaxRelIdo - FMinRelIdo) * FXFelb));
+  return static_cast<int64_t>(RoundHalfEven(static_cast<double>(Span()) * FXFelb));
 }
 
 int64_t TTimeScale::HorzScrollMax() const {

@@ -19,6 +19,8 @@ class TTimeScale {
   // --- Limits ---------------------------------------------------------------------------------
   int MinRelIdo() const { return FMinRelIdo; }
   int MaxRelIdo() const { return FMaxRelIdo; }
+  // MaxRelIdo - MinRelIdo in 64 bits: two limits of ±2e9 ms do not fit an int's difference.
+  int64_t Span() const { return int64_t{FMaxRelIdo} - FMinRelIdo; }
   void SetLimits(int minRelIdo, int maxRelIdo);
   // Widens min and max to whole 100 ms around a curve's first and last sample time.
   static void IdoHatarBovit(double first, double last, int& min, int& max);

@@ -23,11 +23,35 @@ bool CheckFileExtension(const std::string& name) {
   return false;
 }
 
+namespace {
+
+std::string Absolute(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(name, ec);
+  return ec ? name : full.lexically_normal().string();
+}
+
+}  // namespace
+
 std::string ParamStartFile(const std::vector<std::string>& args) {
   if (args.size() < 2 || args[1].empty() || !FileExists(args[1])) return "";
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(args[1], ec);
-  return ec ? args[1] : full.lexically_normal().string();
+  return Absolute(args[1]);
+}
+
+std::vector<TCommandLineRecord> ParamStartFiles(const std::vector<std::string>& args) {
+  std::vector<TCommandLineRecord> records;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.empty()) continue;
+    if (a.rfind("--", 0) == 0) {
+      // An option; its value follows unless it is given with "=".
+      if (a.find('=') == std::string::npos) ++i;
+      continue;
+    }
+    const bool exists = FileExists(a);
+    records.push_back({exists ? Absolute(a) : a, exists});
+  }
+  return records;
 }
 
 }  // namespace tavlon

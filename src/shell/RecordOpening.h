@@ -30,4 +30,13 @@ bool CheckFileExtension(const std::string& name);
 // it names an existing file, as a full path; empty otherwise.
 std::string ParamStartFile(const std::vector<std::string>& args);
 
+// Every record the command line names (the arguments after the program's name that are no
+// "--" options, each option's value skipped): Exists tells whether the file is there, Path is
+// absolute and normal when it is.
+struct TCommandLineRecord {
+  std::string Path;
+  bool Exists = false;
+};
+std::vector<TCommandLineRecord> ParamStartFiles(const std::vector<std::string>& args);
+
 }  // namespace tavlon

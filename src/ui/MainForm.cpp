@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 #include "shell/DataFolder.h"
@@ -170,7 +171,22 @@ void TMainForm::ActionListUpdate() {
                                                 {TCommandId::IdoTartAction, toggles.IdoTartInMs}};
   for (const auto& [id, on] : checks)
     if (Action(id)->isChecked() != on) Action(id)->setChecked(on);
+  ShowRecordWarnings(active);
   updating_ = false;
+}
+
+void TMainForm::ShowRecordWarnings(RecordWindow* active) {
+  // What the reader worked around in the active record stays in view below the windows.
+  QString text;
+  if (active && active->Model())
+    for (const std::string& w : active->Model()->Warnings())
+      text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + QString::fromStdString(w);
+  if (statusBar()->currentMessage() != text) {
+    if (text.isEmpty())
+      statusBar()->clearMessage();
+    else
+      statusBar()->showMessage(text);
+  }
 }
 
 QString TMainForm::MPoz() const {
@@ -360,8 +376,14 @@ void TMainForm::OpenRecentFile(const QString& name) {
 void TMainForm::ParamStart(const QStringList& arguments) {
   std::vector<std::string> args;
   for (const QString& a : arguments) args.push_back(a.toStdString());
-  const std::string file = ParamStartFile(args);
-  if (!file.empty()) OpenRecordFile(QString::fromStdString(file));
+  // Every record named opens in a window of its own; a name that is no file is said so.
+  for (const TCommandLineRecord& record : ParamStartFiles(args)) {
+    if (record.Exists)
+      OpenRecordFile(QString::fromStdString(record.Path));
+    else
+      ShowMessage(MessageKind::Error, FormatMessage(tr("The file %s does not exist."),
+                                                    QString::fromStdString(record.Path)));
+  }
 }
 
 void TMainForm::RebuildRecentMenu() {

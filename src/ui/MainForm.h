@@ -52,6 +52,8 @@ class TMainForm : public QMainWindow, private TOptionsHost {
 
   // Evaluates the enabling rule at once.
   void ActionListUpdate();
+  // The status line: the warnings of the active record's reading.
+  void ShowRecordWarnings(RecordWindow* active);
   TEnableSnapshot Snapshot() const;
 
   RecordWindow* ActiveRecordWindow() const;

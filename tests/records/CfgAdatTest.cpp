@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -405,4 +406,22 @@ TEST(CfgAdat, NamesInALegacyCodePageAreReadInIt) {
   EXPECT_EQ(l.rec->Analogok()[0]->FAnalogNev, "Напряжение фазы А");
   EXPECT_EQ(l.rec->Analogok()[0]->FAnalogDim, "кВ");
   EXPECT_EQ(l.rec->Digits()[0]->FDigitNev, "Отключение выключателя");
+}
+
+TEST(CfgAdat, ARecordLargerThanTheMemoryIsRefusedBeforeTakingIt) {
+  // Two billion samples of 48 channels over a sparse data file of the size they need: the
+  // file is there, the memory is not.
+  TempDir dir;
+  const std::string cfg = Cfg(48, 0, "1\n1000,2000000000", "BINARY");
+  const std::string path = dir.File("rec.dat");
+  { std::ofstream(path, std::ios::binary).put('\0'); }
+  std::error_code ec;
+  std::filesystem::resize_file(path, uint64_t{2000000000} * (8 + 48 * 2), ec);
+  if (ec) GTEST_SKIP() << "no sparse file here: " << ec.message();
+  TCfgAdat rec(dir.Write("rec.cfg", cfg));
+  const std::string message = rec.CmtdFilesRead();
+  std::filesystem::remove(path);
+  EXPECT_EQ(message.rfind("Not enough memory for this record (2000000000 samples, about ", 0), 0u)
+      << message;
+  EXPECT_EQ(message.substr(message.size() - 5), " MB).");
 }

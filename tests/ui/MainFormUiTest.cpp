@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "UiTestSupport.h"
 #include "common/TempDir.h"
+#include "recgen/RecordGenerator.h"
 #include "support/ExceptionW.h"
 #include "ui/CommandActions.h"
 #include "ui/MainForm.h"
@@ -175,14 +177,20 @@ class MainFormUiTest : public QObject {
     QCOMPARE(form.MdiArea()->subWindowList().size(), 4);
     QCOMPARE(form.RecentFiles().Items().size(), size_t{2});
 
-    // Another extension opens nothing and says nothing, from the command line as well.
+    // Another extension opens nothing and says nothing, from the command line as well; a
+    // record that is not there is said so.
     MessageCatcher catcher;
     QCOMPARE(form.OpenRecordFile(files("notes.txt")), nullptr);
     form.ParamStart({QStringLiteral("tavlon"), files("notes.txt")});
+    QTest::qWait(100);
+    QVERIFY(catcher.Boxes.empty());
     form.ParamStart({QStringLiteral("tavlon"), files("missing.cfg")});
     QTest::qWait(100);
     QCOMPARE(form.MdiArea()->subWindowList().size(), 4);
-    QVERIFY(catcher.Boxes.empty());
+    QCOMPARE(catcher.Boxes.size(), size_t{1});
+    QCOMPARE(catcher.Boxes[0].Text,
+             QStringLiteral("The file %1 does not exist.").arg(files("missing.cfg")));
+    catcher.Boxes.clear();
 
     // The Open command's check says why.
     form.OpenChosenFile(files("notes.txt"));
@@ -199,6 +207,36 @@ class MainFormUiTest : public QObject {
     std::filesystem::current_path(saved);
     QVERIFY(spy.wait(20000));
     QCOMPARE(spy.front().at(0).toString(), files("rec.cfg"));
+
+    // Several records on the command line all open.
+    const qsizetype before = form.MdiArea()->subWindowList().size();
+    spy.clear();
+    form.ParamStart({QStringLiteral("tavlon"), files("rec.cfg"), files("combined.cff")});
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, 20000);
+    QCOMPARE(form.MdiArea()->subWindowList().size(), before + 2);
+  }
+
+  void WarningsOfTheReadingShowBelowTheWindows() {
+    // A recorder whose clock was never set: the trigger in 1970, the samples forty years on.
+    tavlon::test::TempDir dir;
+    gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Binary, 2, 1, 1000, 0.2);
+    plan.year = 1970;
+    plan.month = plan.day = 1;
+    plan.hour = plan.minute = plan.second = plan.microsecond = 0;
+    plan.firstSampleMs = 1262304000000.0;  // 2010
+    const std::string path = dir.File("clock.cfg");
+    QCOMPARE(gen::WriteRecord(plan, path), std::string());
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, QString::fromStdString(path)));
+    form.ActionListUpdate();
+    QVERIFY(form.statusBar()->currentMessage().startsWith(
+        QStringLiteral("Trigger time 01/01/1970 00:00:00 lies too far from the first sample")));
+    // The samples count from the first one.
+    QCOMPARE(form.ActiveRecordWindow()->Model()->MinRelIdo(), 0);
+    QVERIFY(OpenAndWait(form, QStringLiteral(TAVLON_DEMO)));
+    form.ActionListUpdate();
+    QVERIFY(form.statusBar()->currentMessage().isEmpty());
   }
 
   void UnreadableRecordIsReportedAndClosed() {
