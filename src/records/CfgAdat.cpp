@@ -109,8 +109,11 @@ bool TCfgAdat::FinishColumns() {
   if (n == 0) return true;
   // The envelopes of the channels in parallel: a pass over samples that are still in cache
   // costs little next to the reading.
+  // A thread costs more than the envelopes of a small record.
+  const bool large = static_cast<uint64_t>(std::max(FMintaDb, 0)) * n >= (uint64_t{1} << 20);
   const size_t workers =
-      std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(n, 8));
+      large ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, std::min<size_t>(n, 8))
+            : 1;
   std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
   auto work = [&] {

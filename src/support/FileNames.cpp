@@ -89,9 +89,24 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  fs::path target(path);
+  // A symbolic link stays one: the file it points to is what is replaced.
+  std::string target = path;
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) return ec.message();
+    target = resolved.string();
+  }
+  // A file that is read-only stays as it is (also for a user whom the system would let
+  // replace it).
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && (old.st_mode & 0222) == 0) return std::strerror(EACCES);
+  if (exists && ::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
+
   std::random_device rd;
-  std::string tmp = path + ".tmp" + std::to_string(rd() % 1000000);
+  std::string tmp = target + ".tmp" + std::to_string(rd() % 1000000);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return std::strerror(errno);
   const char* p = bytes.data();
@@ -114,12 +129,19 @@ std::string WriteFileAtomically(const std::string& path, const std::string& byte
     return err;
   }
   // Keep the permissions of the file being replaced.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (exists) ::chmod(tmp.c_str(), old.st_mode & 07777);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
     std::string err = std::strerror(errno);
     ::unlink(tmp.c_str());
     return err;
+  }
+  // The rename itself lasts only once the folder is on the disk.
+  std::string folder = fs::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return "";
 }

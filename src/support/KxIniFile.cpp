@@ -1,6 +1,11 @@
 #include "support/KxIniFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -80,13 +85,35 @@ void Save(const std::string& path, const TIniText& ini) {
   // written as UTF-8 with a mark rather than lose or change characters.
   if (!EncodeTextFile(text, ini.Encoding, bytes, ini.Legacy) || DecodeTextFile(bytes) != text)
     EncodeTextFile(text, TTextEncoding::Utf8Bom, bytes);
-  if (!WriteFileAtomically(path, bytes).empty())
-    throw EIniFileExceptionW("Unable to write to %s", {path});
+  // The cause goes with the message: a full disk, a read-only file, a missing folder.
+  const std::string error = WriteFileAtomically(path, bytes);
+  if (!error.empty()) throw EIniFileExceptionW("Unable to write to %s", {path + "\n" + error});
 }
 
 void LoadForWrite(const std::string& path, TIniText& ini) {
   if (!Load(path, ini)) throw EIniFileExceptionW("Unable to write to %s", {path});
 }
+
+// Holds a lock beside the file while it is read, changed and written, so that two programs
+// writing at once do not lose each other's keys. Without a lock file (a folder that cannot
+// take one) the write goes on and meets the folder's error itself.
+class TIniLock {
+ public:
+  explicit TIniLock(const std::string& path)
+      : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~TIniLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  TIniLock(const TIniLock&) = delete;
+  TIniLock& operator=(const TIniLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 // A line break in a value would start a new line (or a section) in the file.
 std::string OneLine(std::string_view text) {
@@ -430,6 +457,7 @@ std::string TKxIniFileW::ReadString(std::string_view section, std::string_view i
 
 void TKxIniFileW::WriteString(std::string_view section, std::string_view ident,
                               std::string_view value) {
+  const TIniLock lock(FileName());
   TIniText ini;
   LoadForWrite(FileName(), ini);
   section = TrimView(section);
@@ -502,6 +530,7 @@ void TKxIniFileW::ReadSections(std::vector<std::string>& strings) {
 }
 
 void TKxIniFileW::EraseSection(std::string_view section) {
+  const TIniLock lock(FileName());
   TIniText ini;
   LoadForWrite(FileName(), ini);
   section = TrimView(section);
@@ -524,6 +553,7 @@ void TKxIniFileW::EraseSection(std::string_view section) {
 
 void TKxIniFileW::DeleteKey(std::string_view section, std::string_view ident) {
   try {
+    const TIniLock lock(FileName());
     TIniText ini;
     if (!Load(FileName(), ini) || !ini.Exists) return;
     section = TrimView(section);

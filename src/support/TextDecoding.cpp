@@ -192,8 +192,17 @@ bool LooksLatin(const TRunStats& r) {
 // ICU's detector tell them apart; nothing when they do not.
 bool LatinByStatistics(std::string_view s, TCodePage& cp) {
   UErrorCode status = U_ZERO_ERROR;
-  UCharsetDetector* detector = ucsdet_open(&status);
-  if (U_FAILURE(status)) return false;
+  // One detector per thread: opening one costs more than a detection.
+  struct TDetector {
+    UCharsetDetector* Handle = nullptr;
+    ~TDetector() {
+      if (Handle) ucsdet_close(Handle);
+    }
+  };
+  thread_local TDetector own;
+  if (!own.Handle) own.Handle = ucsdet_open(&status);
+  UCharsetDetector* detector = own.Handle;
+  if (U_FAILURE(status) || !detector) return false;
   ucsdet_setText(detector, s.data(), static_cast<int32_t>(std::min<size_t>(s.size(), 1 << 20)),
                  &status);
   int32_t count = 0;
@@ -207,7 +216,6 @@ bool LatinByStatistics(std::string_view s, TCodePage& cp) {
     else if (name == "ISO-8859-2" || name == "windows-1250")
       central = std::max(central, confidence);
   }
-  ucsdet_close(detector);
   constexpr int32_t kMargin = 5;
   if (western >= central + kMargin) {
     cp = TCodePage::Windows1252;

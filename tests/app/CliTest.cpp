@@ -126,3 +126,17 @@ TEST_F(Cli, MeasureRefusesBadArguments) {
   EXPECT_EQ(Measure({demo, "--type", "rms"}).status, 2);
   EXPECT_EQ(Measure({demo, "--type", "rms", "--channel", "1", "--left", "1,5"}).status, 2);
 }
+
+TEST_F(Cli, AnInfThatCannotBeReadIsAWarningNotAFailure) {
+  TempDir dir;
+  const std::string cfg = dir.File("rec.cfg");
+  ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Ascii, 2, 1, 1000, 0.1), cfg), "");
+  // Larger than any INF file: refused by the INF store.
+  dir.Write("rec.inf", "[Big]\n" + std::string(17 * 1024 * 1024, 'x') + "\n");
+  const Result r = Info(cfg);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["warnings"].size(), 1u);
+  EXPECT_NE(j["warnings"][0].get<std::string>().find("The file is too large."), std::string::npos);
+  EXPECT_EQ(j["encoding"], "UTF-8");
+}

@@ -276,6 +276,26 @@ TEST(CfgAdat, CombinedFiles) {
   ASSERT_EQ(recBin.CmtdFilesRead(), "");
   EXPECT_DOUBLE_EQ(recBin.Analogok()[0]->Ertek(0), 9);
   EXPECT_DOUBLE_EQ(recBin.Analogok()[0]->Ertek(1), 8);
+
+  // Lines that end in CR alone read as well, in text and in binary files.
+  auto crOnly = [](std::string text) {
+    for (char& c : text)
+      if (c == '\n') c = '\r';
+    return text;
+  };
+  TCfgAdat recCr(dir.Write("cr.cff", crOnly(cff)));
+  ASSERT_EQ(recCr.CmtdFilesRead(), "");
+  EXPECT_DOUBLE_EQ(recCr.Analogok()[0]->Ertek(1), 5);
+  TCfgAdat binCr(
+      dir.Write("bincr.cff", crOnly(cffBin.substr(0, cffBin.size() - bin.size())) + bin));
+  ASSERT_EQ(binCr.CmtdFilesRead(), "");
+  EXPECT_DOUBLE_EQ(binCr.Analogok()[0]->Ertek(1), 8);
+
+  // An embedded section shorter than its byte count says so, not that a .dat is missing.
+  TCfgAdat shortBin(dir.Write("short.cff", cffBin.substr(0, cffBin.size() - 5)));
+  const std::string message = shortBin.CmtdFilesRead();
+  EXPECT_EQ(message, dir.File("short.cff") + ": DAT file read error.\n" + dir.File("short.cff") +
+                         ": the data section holds 19 of 24 bytes");
 }
 
 // Every data type written by the generator reads back to the values it wrote.

@@ -284,6 +284,8 @@ TEST_F(OptionsTest, OkCreatesAMissingSettingsFileOrReportsTheFailure) {
     refused.Ok();
     ADD_FAILURE() << "no error";
   } catch (const EIniFileExceptionW& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to write to " + dir_.path() + "/blocker/Tavlon.ini");
+    // With the cause: a file stands where the folder should be.
+    EXPECT_EQ(std::string(e.what()),
+              "Unable to write to " + dir_.path() + "/blocker/Tavlon.ini\nNot a directory");
   }
 }

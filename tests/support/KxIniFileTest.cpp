@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "common/TempDir.h"
 #include "support/FileNames.h"
@@ -283,7 +284,8 @@ TEST_F(IniFileTest, RefusedWritesRaiseTheError) {
     ini.WriteString("S", "k", "1");
     FAIL() << "the write reported success";
   } catch (const EIniFileExceptionW& e) {
-    EXPECT_EQ(e.MessageW(), "Unable to write to " + path);
+    // The cause comes with it.
+    EXPECT_EQ(e.MessageW(), "Unable to write to " + path + "\nNo such file or directory");
     EXPECT_STREQ(e.what(), e.MessageW().c_str());
   }
   EXPECT_THROW(ini.WriteInteger("S", "k", 1), EIniFileExceptionW);
@@ -294,4 +296,58 @@ TEST_F(IniFileTest, RefusedWritesRaiseTheError) {
   std::filesystem::create_directory(folder);
   TKxIniFileW onFolder(folder);
   EXPECT_THROW(onFolder.WriteString("S", "k", "1"), EIniFileExceptionW);
+
+  // A read-only file is refused and stays as it was.
+  const std::string locked = Write("[S]\nk=old\n", "locked.ini");
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  TKxIniFileW readOnly(locked);
+  try {
+    readOnly.WriteString("S", "k", "new");
+    FAIL() << "a read-only file was written";
+  } catch (const EIniFileExceptionW& e) {
+    EXPECT_EQ(e.MessageW(), "Unable to write to " + locked + "\nPermission denied");
+  }
+  EXPECT_EQ(Read(locked), "[S]\nk=old\n");
+}
+
+TEST_F(IniFileTest, ALegacyFileStaysReadableAfterKeysGo) {
+  // Two legacy letters that happen to be the bytes of UTF-8 "é": once the key with the other
+  // accented letters is gone, the rest would read as UTF-8 and the name would change.
+  const std::string path = Write("[S]\nname=\xC3\xA9\nother=Gy\xF5r n\xE9v\n", "legacy.ini");
+  TKxIniFileW ini(path);
+  const std::string name = ini.ReadString("S", "name", "");
+  EXPECT_EQ(name.size(), 4u);  // two letters of two bytes each in UTF-8
+  EXPECT_NE(name, "\xC3\xA9");
+  ini.DeleteKey("S", "other");
+  EXPECT_EQ(ini.ReadString("S", "name", ""), name);
+  ini.WriteString("S", "more", "x");
+  EXPECT_EQ(ini.ReadString("S", "name", ""), name);
+}
+
+TEST_F(IniFileTest, ALinkIsWrittenThroughToItsFile) {
+  const std::string real = Write("[S]\nk=1\n", "real.ini");
+  const std::string link = dir_.File("Tavlon.ini");
+  std::filesystem::create_symlink(real, link);
+  TKxIniFileW ini(link);
+  ini.WriteString("S", "v", "2");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Read(real), "[S]\nk=1\nv=2\n");
+}
+
+TEST_F(IniFileTest, TwoWritersAtOnceKeepEachOthersKeys) {
+  // As two programs would: each with its own object, each writing its own keys.
+  const std::string path = Write("[S]\n", "shared.ini");
+  auto writer = [&](const std::string& prefix) {
+    TKxIniFileW ini(path);
+    for (int i = 0; i < 60; ++i) ini.WriteInteger("S", prefix + std::to_string(i), i);
+  };
+  std::thread a(writer, "a"), b(writer, "b");
+  a.join();
+  b.join();
+  TKxIniFileW check(path);
+  std::vector<std::string> keys;
+  check.ReadSection("S", keys);
+  EXPECT_EQ(keys.size(), 120u);
 }

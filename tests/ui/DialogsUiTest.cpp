@@ -166,8 +166,9 @@ class DialogsUiTest : public QObject {
     QVERIFY(dialog->Execute(&form));
     std::filesystem::remove(ini);
     QCOMPARE(catcher.Boxes.size(), size_t{2});
-    QCOMPARE(catcher.Boxes[1].Text,
-             QStringLiteral("Unable to write to ") + QString::fromStdString(ini));
+    QCOMPARE(catcher.Boxes[1].Text, QStringLiteral("Unable to write to ") +
+                                        QString::fromStdString(ini) +
+                                        QStringLiteral("\nIs a directory"));
   }
 };
 

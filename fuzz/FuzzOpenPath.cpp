@@ -1,0 +1,86 @@
+// Fuzzes the whole open path of a record window: the header, the data file and the INF side
+// file as one input (the first four bytes give the lengths of the header and of the INF text,
+// the rest after them is the data file), then the curves, the first layout, the picture and
+// the measurements at two markers — what opening a record does before the user sees it.
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "recordwindow/MDIChild.h"
+#include "recordwindow/RecordView.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// A canvas that only measures text.
+class TNullCanvas : public tavlon::TCanvas {
+ public:
+  tavlon::TCanvasPen Pen() const override { return pen_; }
+  void SetPen(const tavlon::TCanvasPen& pen) override { pen_ = pen; }
+  tavlon::TCanvasColor BrushColor() const override { return 0; }
+  void SetBrushColor(tavlon::TCanvasColor) override {}
+  tavlon::TCanvasColor FontColor() const override { return 0; }
+  void SetFontColor(tavlon::TCanvasColor) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void FillRect(int, int, int, int) override {}
+  void Rectangle(int, int, int, int) override {}
+  void TextOut(int, int, const std::string&) override {}
+  void TextRect(int, int, int, int, const std::string&) override {}
+  int TextWidth(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
+  int TextHeight(const std::string&) override { return 13; }
+  void SetFont(tavlon::TCanvasFont) override {}
+  void Save() override {}
+  void Restore() override {}
+  void Translate(int, int) override {}
+  void IntersectClip(int, int, int, int) override {}
+
+ private:
+  tavlon::TCanvasPen pen_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 4) return 0;
+  size_t cfgLen = data[0] | (data[1] << 8);
+  size_t infLen = data[2] | (data[3] << 8);
+  data += 4;
+  size -= 4;
+  cfgLen = std::min(cfgLen, size);
+  infLen = std::min(infLen, size - cfgLen);
+  static const std::string base = "/tmp/tavlon-fuzz-open-" + std::to_string(getpid());
+  WriteFile(base + ".cfg", data, cfgLen);
+  WriteFile(base + ".inf", data + cfgLen, infLen);
+  WriteFile(base + ".dat", data + cfgLen + infLen, size - cfgLen - infLen);
+
+  tavlon::TMDIChild window;
+  window.SetCurveAreaSize(640, 400);
+  if (!window.CfgMegnyit(base + ".cfg").empty()) return 0;
+  TNullCanvas canvas;
+  tavlon::TRecordViewOptions view;
+  view.NamesWidth = 120;
+  view.NamesHeight = 400;
+  tavlon::PaintRecordView(canvas, window, view);
+  // Markers at a third and two thirds of the view, with measurements of every kind.
+  window.SetMertip(0, tavlon::mtRMS);
+  window.SetMertip(1, tavlon::mtFFT3);
+  window.SetKetMeres(true);
+  window.JobbMarkerCreate(true, 420);
+  window.BalMarkerCreate(true, 210);
+  window.SetMertip(0, tavlon::mtZ);
+  window.SetKiv2Ix(window.RowCount() - 1);
+  window.MarkersUpdate();
+  window.Szethuz();
+  tavlon::PaintRecordView(canvas, window, view);
+  window.Osszenyom();
+  window.Osszenyom();
+  tavlon::PaintRecordView(canvas, window, view);
+  return 0;
+}
