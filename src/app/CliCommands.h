@@ -8,7 +8,8 @@
 
 namespace tavlon::cli {
 
-int RunInfo(const std::string& record, std::ostream& out, std::ostream& err);
+// With `withInf`, the object also holds "inf": the window state the record opens with.
+int RunInfo(const std::string& record, bool withInf, std::ostream& out, std::ostream& err);
 int RunCsv(const std::string& record, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "measure".
 int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -6,6 +6,7 @@
 
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
+#include "recordwindow/TimeScale.h"
 
 namespace tavlon::cli {
 
@@ -27,7 +28,7 @@ std::string StampText(int day, int month, int year, int hour, int minute, int se
 
 }  // namespace
 
-int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
+int RunInfo(const std::string& record, bool withInf, std::ostream& out, std::ostream& err) {
   std::string message;
   const std::unique_ptr<TCfgAdat2> read = ReadRecord(record, message);
   if (!read) {
@@ -74,7 +75,7 @@ int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
             {"name", rec.GetNev(csat)},
             {"normalState", rec.GetNormalState(csat) ? 1 : 0}};
     }
-    // The attributes a record window receives before any INF is applied.
+    // The attributes a record window receives, after the INF side file is applied.
     ch["jelId"] = rec.GetJelID(csat);
     ch["color"] = ColorText(rec.GetSzin(csat));
     ch["min"] = rec.GetMin(csat);
@@ -86,6 +87,25 @@ int RunInfo(const std::string& record, std::ostream& out, std::ostream& err) {
   }
   j["channels"] = channels;
   j["warnings"] = rec.Warnings();
+  if (withInf) {
+    // Without format information the window opens at the settings' zoom with no stored view
+    // and no markers; a stored index outside the table gives the default as well.
+    const bool formatted = rec.FormazottFileByte() == 12;
+    const int defaultIx = TTimeScale::ValidZoomIx(rec.Defaults().ZoomIndex)
+                              ? rec.Defaults().ZoomIndex
+                              : TTimeScale::kDefaultZoomIx;
+    const int zoomIx =
+        formatted && TTimeScale::ValidZoomIx(rec.VizFelbMut()) ? rec.VizFelbMut() : defaultIx;
+    auto time = [&](double ms) -> ordered_json {
+      if (!formatted || ms == kNincsIdo) return nullptr;
+      return ms;
+    };
+    j["inf"] = {{"formatted", formatted},
+                {"zoomIndex", zoomIx},
+                {"viewStart", time(rec.MegjPozIdo())},
+                {"leftMarker", time(rec.BalMarkerIdo())},
+                {"rightMarker", time(rec.JobbMarkerIdo())}};
+  }
   out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   return 0;
 }

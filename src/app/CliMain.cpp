@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavlon-cli info RECORD    print the record's header as JSON\n"
+    "       tavlon-cli info RECORD --inf\n"
+    "                                 the same with the window state the record opens with\n"
     "       tavlon-cli csv RECORD     print the record's samples as CSV\n"
     "       tavlon-cli measure RECORD --type TYPE --channel N [--second M] [--left MS] [--right "
     "MS]\n"
@@ -35,13 +37,15 @@ int main(int argc, char** argv) {
     return tavlon::cli::RunDrawCommand(argc, argv, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "measure")
     return tavlon::cli::RunMeasure(argc - 2, argv + 2, std::cout, std::cerr);
+  if (argc == 4 && std::string(argv[1]) == "info" && std::string(argv[3]) == "--inf")
+    return tavlon::cli::RunInfo(argv[2], true, std::cout, std::cerr);
   if (argc != 3) {
     std::cerr << kUsage;
     return 2;
   }
   const std::string command = argv[1];
   const std::string record = argv[2];
-  if (command == "info") return tavlon::cli::RunInfo(record, std::cout, std::cerr);
+  if (command == "info") return tavlon::cli::RunInfo(record, false, std::cout, std::cerr);
   if (command == "csv") return tavlon::cli::RunCsv(record, std::cout, std::cerr);
   std::cerr << kUsage;
   return 2;

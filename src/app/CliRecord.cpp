@@ -14,7 +14,12 @@ std::unique_ptr<TCfgAdat2> ReadRecord(const std::string& name, std::string& mess
   auto rec = std::make_unique<TCfgAdat2>(CmtdRecordPath(name), std::string(),
                                          ChannelDefaultsFromSettings(settings));
   message = rec->CmtdFilesRead();
-  if (!message.empty()) rec.reset();
+  if (!message.empty()) {
+    rec.reset();
+    return rec;
+  }
+  // The display format of the side file, as the window applies it when it belongs here.
+  rec->LoadZavInf();
   return rec;
 }
 

@@ -9,8 +9,9 @@
 
 namespace tavlon::cli {
 
-// Reads the record named on the command line (a .DAT or .INF name opens its .CFG). Returns
-// the record, or null with the reader's message.
+// Reads the record named on the command line (a .DAT or .INF name opens its .CFG) and applies
+// the display format of its INF side file. Returns the record, or null with the reader's
+// message.
 std::unique_ptr<TCfgAdat2> ReadRecord(const std::string& name, std::string& message);
 
 }  // namespace tavlon::cli

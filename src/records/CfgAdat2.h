@@ -99,6 +99,35 @@ class TCfgAdat2 : public TCfgAdat {
   double MegjPozIdo() const { return FMegjPozIdo; }
   double BalMarkerIdo() const { return FBalMarkerIdo; }
   double JobbMarkerIdo() const { return FJobbMarkerIdo; }
+  // --- Format information of the INF side file (CfgAdat2Inf.cpp) -----------------------------
+  // The matching test: the station equals the record's (a "," written as a blank on either
+  // side) and the trigger text's date and time equal t to the millisecond (the year may also
+  // be t's in its two-digit window, as older side files wrote it). `parsed` receives the
+  // stamp the text holds.
+  bool ThisData(const TRogzIdo& t, const std::string& station, const std::string& triggerText,
+                TRogzIdo& parsed) const;
+  // Whether the display format belongs to this record; false also for an incorrect INF
+  // (the warning is added).
+  bool IsZavInfData();
+  // Applies the display format to the channels and the window-state fields.
+  void LoadZavInf();
+  // Whether the COMTRADE data belong to a record of this station, trigger and channel count
+  // whose window holds `curves` curves (used by the legacy reader).
+  bool IsCmtdInfData(const std::string& station, const TRogzIdo& trigger, int32_t count,
+                     int32_t curves);
+  // The analog channel count the COMTRADE data were written for (after IsCmtdInfData).
+  int32_t InfAnDb() const { return FInfAnDb; }
+  // The Calc text of a calculated-curve descriptor, and back (all zero for a text that does
+  // not hold one, or names a source above maxId).
+  static std::string KepzLeiroSzoveg(const TKepzesLeiro& leiro);
+  static TKepzesLeiro KepzLeiroKepz(const std::string& text, int32_t maxId);
+  // Adds "Incorrect INF file." to the warnings (once).
+  void IncorrectInf();
+  bool InfIncorrect() const { return FInfIncorrect; }
+  // The station at the time of the last load, as the Sample section wrote it.
+  static std::string FieldsToStr(std::string text);
+
+  const TChannelDefaults& Defaults() const { return FDefaults; }
   const std::string& InfName() const { return FInfName; }
   // The INF side file exists but could not be read: the store is empty, and the file must
   // not be written over.
@@ -123,6 +152,9 @@ class TCfgAdat2 : public TCfgAdat {
   std::string FInfName;
   std::unique_ptr<TKxInfFileW> FInfFile;
   bool FInfUnreadable = false;
+  bool FInfIncorrect = false;
+  int32_t FInfAnDb = -1;
+  int32_t FInfCsatDb = -1;
   TChannelDefaults FDefaults;
 
  private:

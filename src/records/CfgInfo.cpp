@@ -76,8 +76,10 @@ bool DatumKonv(const std::string& text, bool rev1999, int16_t& year, int16_t& mo
   return true;
 }
 
-bool IdoKonv(const std::string& text, int16_t& hour, int16_t& minute, int16_t& second,
-             int32_t& micro) {
+}  // namespace
+
+bool TCfgInfo::IdoKonv(const std::string& text, int16_t& hour, int16_t& minute, int16_t& second,
+                       int32_t& micro) {
   std::vector<std::string> f = SorFelbont(text, ':', 3);
   int32_t h, m;
   double s;
@@ -90,8 +92,6 @@ bool IdoKonv(const std::string& text, int16_t& hour, int16_t& minute, int16_t& s
   micro = static_cast<int32_t>(RoundHalfEven((s - whole) * 1000000.0));
   return true;
 }
-
-}  // namespace
 
 TCfgInfo::TCfgInfo(std::string fileName) : FFileName(std::move(fileName)) {}
 

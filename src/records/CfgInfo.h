@@ -100,6 +100,9 @@ class TCfgInfo {
   // A quoted piece of a file, cut to a readable length.
   static std::string Idezet(std::string_view text);
 
+  // Parses the time field of a time line, "hh:mm:ss.ssssss"; false when it is not valid.
+  static bool IdoKonv(const std::string& text, int16_t& hour, int16_t& minute, int16_t& second,
+                      int32_t& micro);
   // Parses "date" and "time" fields of a time line (with the revision's date order). Throws
   // nothing; false when either part is not valid.
   bool IdoSorKonv(const std::string& dateText, const std::string& timeText, int16_t& year,

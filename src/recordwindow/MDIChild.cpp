@@ -36,6 +36,7 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FEredetiJelDb = rec.EredetiJelDb;
   FJelIDMax = rec.JelIDMax;
   FWarnings = std::move(rec.Warnings);
+  FCmtdInf = std::move(rec.CmtdInf);
   RefreshCaption();
   FZirCurves.BeginUpdate();
   while (rec.Curves->Count() > 0) FZirCurves.Adopt(rec.Curves->Extract(0));
@@ -52,7 +53,7 @@ void TMDIChild::BetoltesBefejez(bool formatted, int zoomIx, double viewStart, do
   // A stored index outside the table gives the settings' default; never wider than the
   // toolkit's scroll range can hold.
   int ix = formatted && TTimeScale::ValidZoomIx(zoomIx) ? zoomIx : FSettings.DefXFelbIx;
-  if (!TTimeScale::ValidZoomIx(ix)) ix = 3;
+  if (!TTimeScale::ValidZoomIx(ix)) ix = TTimeScale::kDefaultZoomIx;
   ix = FTimeScale.WidestFitting(ix);
   FTimeScale.SetXFelbIx(ix);
   FTimeScale.SetAblakPozicio(0);

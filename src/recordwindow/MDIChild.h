@@ -14,6 +14,7 @@
 #include "curves/ZirCurves.h"
 #include "records/LineFrek.h"
 #include "records/RogzIdo.h"
+#include "recordwindow/InfFormat.h"
 #include "recordwindow/MarkerHost.h"
 #include "recordwindow/MarkerPair.h"
 #include "recordwindow/RecordLoad.h"
@@ -193,6 +194,11 @@ class TMDIChild : public TMarkerHost {
   const TRogzIdo& MintaIdo() const { return FMintaIdo; }
   const TLineFrek& LineFrek() const { return FLineFrek; }
   double TimeMultiplier() const { return FTimeMultiplier; }
+  void SetTimeMultiplier(double v) { FTimeMultiplier = v; }
+  // The COMTRADE data kept for a later COMTRADE save.
+  TCmtdInfAdat& CmtdInf() { return FCmtdInf; }
+  const TCmtdInfAdat& CmtdInf() const { return FCmtdInf; }
+  bool Formatted() const { return FFormatted; }
   uint8_t FileTipSzerk() const { return FFileTipSzerk; }
   const std::string& TimeInfo() const { return FTimeInfo; }
   const std::string& TimeQuality() const { return FTimeQuality; }
@@ -268,6 +274,7 @@ class TMDIChild : public TMarkerHost {
   int FJelIDMax = 0;
   std::string FCaption;
   std::vector<std::string> FWarnings;
+  TCmtdInfAdat FCmtdInf;
   bool FNevLathato = true;
   int FNamesWidth = kNamesDesignWidth;
   bool FZooming = false;

@@ -20,11 +20,12 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     rec.SetProgressCallback(progress);
     const std::string message = rec.CmtdFilesRead();
     if (!message.empty()) return message;
+    // The display format of the side file, when it belongs to the record.
+    rec.LoadZavInf();
     samples = rec.MintaDb();
     needed = static_cast<uint64_t>(rec.MintaDb()) * static_cast<uint64_t>(rec.CsatDb()) * 2;
     out.FileName = name;
     out.MintaIdo = rec.IdoOrigo();
-    out.Warnings = rec.Warnings();
     out.TimeInfo = rec.TimeInfo();
     out.TimeQuality = rec.TimeQuality();
     out.AllomasNev = rec.AllomasNev();
@@ -34,10 +35,11 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     out.LineFrek.SetLineFrekStr(rec.LineFrek().LineFrekStr());
     out.EredetiJelDb = rec.EredetiJelDB();
     int32_t jelIDMax = rec.JelIDMax();
-    // The format information of the INF side file is applied here once it is read.
     CsatornakBeolvas(rec, *out.Curves);
     CurveAttributesFromRecord(rec, *out.Curves, 0, settings.DefAnalogHigh, jelIDMax);
     out.JelIDMax = jelIDMax;
+    CmtdDataToInfData(rec, *out.Curves, out.CmtdInf);
+    out.Warnings = rec.Warnings();
     out.Formatted = rec.FormazottFileByte() == 12;
     out.ZoomIx = rec.VizFelbMut();
     out.ViewStart = rec.MegjPozIdo();

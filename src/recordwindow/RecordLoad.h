@@ -12,6 +12,7 @@
 #include "records/CfgInfo.h"
 #include "records/LineFrek.h"
 #include "records/RogzIdo.h"
+#include "recordwindow/InfFormat.h"
 #include "recordwindow/RecordWindowSettings.h"
 
 namespace tavlon {
@@ -28,6 +29,7 @@ struct TLoadedRecord {
   int JelIDMax = 0;
   // What the reader worked around, for the user (the record opened all the same).
   std::vector<std::string> Warnings;
+  TCmtdInfAdat CmtdInf;
   std::unique_ptr<TZirCurves> Curves = std::make_unique<TZirCurves>();
   // The stored view: used when the format information belongs to the record.
   bool Formatted = false;

@@ -26,6 +26,8 @@ class TTimeScale {
   static void IdoHatarBovit(double first, double last, int& min, int& max);
 
   // --- Zoom -----------------------------------------------------------------------------------
+  // 1 px/ms: what a window falls back to when neither the settings nor the INF give an index.
+  static constexpr int kDefaultZoomIx = 3;
   static bool ValidZoomIx(int ix) { return ix >= 0 && ix < static_cast<int>(kZoomTable.size()); }
   int XFelbIx() const { return FXFelbIx; }
   double XFelb() const { return FXFelb; }

@@ -32,9 +32,9 @@ class Cli : public ::testing::Test {
     int status;
     std::string out, err;
   };
-  Result Info(const std::string& record) {
+  Result Info(const std::string& record, bool withInf = false) {
     std::ostringstream out, err;
-    int status = cli::RunInfo(record, out, err);
+    int status = cli::RunInfo(record, withInf, out, err);
     return {status, out.str(), err.str()};
   }
   Result Measure(std::vector<std::string> args) {
@@ -139,4 +139,40 @@ TEST_F(Cli, AnInfThatCannotBeReadIsAWarningNotAFailure) {
   ASSERT_EQ(j["warnings"].size(), 1u);
   EXPECT_NE(j["warnings"][0].get<std::string>().find("The file is too large."), std::string::npos);
   EXPECT_EQ(j["encoding"], "UTF-8");
+}
+
+TEST_F(Cli, InfoShowsTheAttributesAndWindowStateOfTheSideFile) {
+  TempDir dir;
+  const std::string cfg = dir.File("rec.cfg");
+  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Binary, 2, 1, 1000, 0.1);
+  plan.station = "North";
+  ASSERT_EQ(gen::WriteRecord(plan, cfg), "");
+  const auto plain = nlohmann::json::parse(Info(cfg, true).out);
+  EXPECT_EQ(plain["inf"],
+            nlohmann::json::parse(R"({"formatted": false, "zoomIndex": 3, "viewStart": null,
+                                      "leftMarker": null, "rightMarker": null})"));
+  char trigger[64];
+  std::snprintf(trigger, sizeof trigger, "%02d/%02d/%04d,%02d:%02d:%02d.%06d", plan.day, plan.month,
+                plan.year, plan.hour, plan.minute, plan.second, plan.microsecond);
+  dir.Write("rec.inf", std::string("[KX Sample]\nStation=North\nFmtFileByte=12\nFileTip=0\n"
+                                   "HorzSizeIx=6\nShowPos=-12.5\nLMarker=3.25\n"
+                                   "RMarker=-10000000000\nTriggerTime=") +
+                           trigger +
+                           "\n[KX ZCh1]\nTyp=1\nChID=2\nMin=-4\nMax=8\nVertSizeIx=200\n"
+                           "Color=255\nNotVisible=1\n");
+  const Result r = Info(cfg, true);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["inf"], nlohmann::json::parse(R"({"formatted": true, "zoomIndex": 6,
+                                                "viewStart": -12.5, "leftMarker": 3.25,
+                                                "rightMarker": null})"));
+  const auto& ch = j["channels"][1];
+  EXPECT_EQ(ch["min"], -4.0);
+  EXPECT_EQ(ch["max"], 8.0);
+  EXPECT_EQ(ch["zoom"], 200);
+  EXPECT_EQ(ch["color"], "#FF0000");
+  EXPECT_EQ(ch["hidden"], true);
+  EXPECT_EQ(j["channels"][0]["color"], "#0000FF");  // no section: the default
+  // Without --inf the object is not there.
+  EXPECT_FALSE(nlohmann::json::parse(Info(cfg).out).contains("inf"));
 }

@@ -1,0 +1,23 @@
+// The section names of the format information in INF side files and templates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavlon {
+
+inline constexpr const char* kInfSample = "KX Sample";     // display format, record level
+inline constexpr const char* kInfChannel = "KX ZCh";       // + n: one per curve
+inline constexpr const char* kInfCmtd = "KX CmtdSample";   // COMTRADE data
+inline constexpr const char* kInfCmtdAnalog = "KX CAnCh";  // + k: one per analog curve
+
+inline std::string InfSection(const char* prefix, int32_t n) {
+  return std::string(prefix) + std::to_string(n);
+}
+
+// The number n of a section named prefix + n (decimal, no leading zeros), without regard to
+// the case of the prefix.
+bool InfSectionNumber(std::string_view name, std::string_view prefix, int32_t& n);
+
+}  // namespace tavlon

@@ -1,0 +1,44 @@
+// The format information of an INF side file on the record window's side: the COMTRADE data
+// a window keeps for a later COMTRADE save, taken from a freshly read record or from a side
+// file, and the writing of the display format and of the COMTRADE data from a window. Each
+// operation takes the record (its INF store) and the window explicitly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "curves/ZirCurves.h"
+#include "records/CfgAdat.h"
+
+namespace tavlon {
+
+class TCfgAdat2;
+class TMDIChild;
+
+// The COMTRADE data of a record window: the rate segments of the file it came from, and
+// whether the INF or the file gave any (the curves carry their own scaling).
+struct TCmtdInfAdat {
+  std::vector<TFrek> InfFrekvenciak;
+  bool VanCmtdAdat = false;
+};
+
+// After a COMTRADE record was read into curves: its rate segments, and each analog curve that
+// is still its channel (same identifier and name) takes the channel's a, b, skew, primary,
+// secondary and PS flag.
+void CmtdDataToInfData(const TCfgAdat2& rec, TZirCurves& curves, TCmtdInfAdat& adat);
+
+// Applies the side file's COMTRADE data to a window (its rate segments, device ID, time
+// multiplier and the analog curves' scaling); false for an incorrect INF (the record's
+// warning says so).
+bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window);
+
+// Write the window's display format / COMTRADE data into the record's INF store and the file.
+// Throw ExceptionW when the file cannot be written (it is then left as it was).
+void WriteZavInf(TCfgAdat2& rec, const TMDIChild& window);
+void WriteCmtdInf(TCfgAdat2& rec, const TMDIChild& window);
+
+// The curves of a window in display order: strip by strip from the top, within a strip from
+// its top curve.
+std::vector<const TZirCurve*> CurvesInDisplayOrder(const TMDIChild& window);
+
+}  // namespace tavlon
