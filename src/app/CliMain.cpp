@@ -24,6 +24,9 @@ constexpr const char* kUsage =
     "                                 [--select ROW] [--second ROW] [--repeat N]\n"
     "                                 draw the record window's view, with its markers and\n"
     "                                 their value boxes, into a PNG (ROW counts from 1)\n"
+    "       tavlon-cli convert IN OUT [--rev 1999|2013]\n"
+    "                                 open IN with its INF side file and save it as OUT\n"
+    "                                 (OUT.cfg: COMTRADE with an ASCII data file)\n"
     "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n";
 
 }  // namespace
@@ -35,6 +38,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   if (argc >= 4 && std::string(argv[1]) == "render")
     return tavlon::cli::RunDrawCommand(argc, argv, std::cerr);
+  if (argc >= 2 && std::string(argv[1]) == "convert")
+    return tavlon::cli::RunConvert(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "measure")
     return tavlon::cli::RunMeasure(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc == 4 && std::string(argv[1]) == "info" && std::string(argv[3]) == "--inf")

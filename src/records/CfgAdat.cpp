@@ -173,6 +173,9 @@ bool TCfgAdat::AnalogBeolvas(std::string& message) {
       ch->FSzorzo = PontStrToFloat(Mezo(f, 5));
       ch->FTag = PontStrToFloat(Mezo(f, 6));
       if (!TryPontStrToFloat(f[7], ch->FSkew)) ch->FSkew = 0;
+      double lo, hi;
+      ch->F99999Missing =
+          TryPontStrToFloat(f[8], lo) && TryPontStrToFloat(f[9], hi) && (99999 < lo || 99999 > hi);
       ch->FMintaDb = FMintaDb;
       if (FRevision1999) {
         double primary, secondary;
@@ -570,8 +573,13 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
   const size_t nAn = FAnalogok.size(), nDig = FDigits.size();
   std::vector<TRawSamples*> an(nAn);
   std::vector<TDigit*> dig(nDig);
-  for (size_t j = 0; j < nAn; ++j) an[j] = &FAnalogok[j]->Samples();
+  std::vector<uint8_t> miss(nAn);
+  for (size_t j = 0; j < nAn; ++j) {
+    an[j] = &FAnalogok[j]->Samples();
+    miss[j] = FAnalogok[j]->F99999Missing;
+  }
   for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k].get();
+  constexpr int64_t kMissingText = 99999;
 
   // The place of a value that cannot be read: the line of the file, the row and the field.
   int64_t fileLine = 0;
@@ -597,7 +605,12 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     const Field trimmed = TrimField(line.data(), line.data() + line.size());
     if (ParsePlainRow(trimmed.b, trimmed.e, plain.data(), count - 1)) {
       FRelIdok[row] = plain[1];
-      for (size_t j = 0; j < nAn; ++j) StoreAscii(*an[j], row, TNumber::Int, plain[2 + j], 0);
+      for (size_t j = 0; j < nAn; ++j) {
+        if (plain[2 + j] == kMissingText && miss[j])
+          an[j]->SetNotValid(row);
+        else
+          StoreAscii(*an[j], row, TNumber::Int, plain[2 + j], 0);
+      }
       for (size_t k = 0; k < nDig; ++k) {
         const int64_t v = plain[2 + nAn + k];
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
@@ -622,6 +635,10 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       double dv = 0;
       const TNumber kind = ParseValue(f, iv, dv);
       if (kind == TNumber::Fail) return convertError(r, 2 + j);
+      if (miss[j] && (kind == TNumber::Int ? iv == kMissingText : dv == kMissingText)) {
+        an[j]->SetNotValid(row);
+        continue;
+      }
       StoreAscii(*an[j], row, kind, iv, dv);
     }
     for (size_t k = 0; k < nDig; ++k) {

@@ -34,6 +34,9 @@ class TAnalog {
   std::string FPrimRatio = "1.0";
   std::string FSecRatio = "1.0";
   std::string FPrimer = "P";
+  // The channel's declared code range leaves out 99999: an ASCII value of 99999 is then the
+  // mark of a missing sample (as writers of text data files put it), not a value.
+  bool F99999Missing = false;
 
   // The samples; the curves of a record window share the column once the record is read.
   const std::shared_ptr<TSampleColumn>& Column() const { return FColumn; }

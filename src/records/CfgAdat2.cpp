@@ -48,23 +48,35 @@ TCfgAdat2::TCfgAdat2(std::string fileName, std::string originalInf,
     : TCfgAdat(std::move(fileName)), FDefaults(defaults) {
   FVizFelbMut = defaults.ZoomIndex;
   FCFFFile = SameTextAscii(ExtractFileExt(FFileName), ".CFF");
+  std::string loading;  // the file the store is read from
   try {
     if (FCFFFile) {
       FInfName = FFileName;
+      loading = FFileName;
       FInfFile = std::make_unique<TKxInfFileW>(std::string());
       FInfFile->SetStrings(CffInfLines(FFileName));
       FInfFile->Rename(FInfName, false);
     } else if (!originalInf.empty()) {
       FInfName = ChangeFileExt(FFileName, ".INF");
-      const std::string old = ChangeFileExt(originalInf, ".INF");
-      const std::string found = FindFileIgnoringCase(old);
-      FInfFile = std::make_unique<TKxInfFileW>(found.empty() ? old : found);
+      if (SameTextAscii(ExtractFileExt(originalInf), ".CFF")) {
+        // A combined record carries its information section inside: that is what a save
+        // under a header name takes along.
+        loading = originalInf;
+        FInfFile = std::make_unique<TKxInfFileW>(std::string());
+        FInfFile->SetStrings(CffInfLines(originalInf));
+      } else {
+        const std::string old = ChangeFileExt(originalInf, ".INF");
+        const std::string found = FindFileIgnoringCase(old);
+        loading = found.empty() ? old : found;
+        FInfFile = std::make_unique<TKxInfFileW>(loading);
+      }
       FInfFile->Rename(FInfName, false);
     } else {
       const std::string wanted = ChangeFileExt(FFileName, ".INF");
       const std::string found = FindFileIgnoringCase(wanted);
       // An INF spelled differently on disk is the record's own: keep its spelling.
       FInfName = found.empty() ? wanted : found;
+      loading = FInfName;
       FInfFile = std::make_unique<TKxInfFileW>(FInfName);
     }
   } catch (const std::exception& e) {
@@ -73,6 +85,7 @@ TCfgAdat2::TCfgAdat2(std::string fileName, std::string originalInf,
     FInfFile = std::make_unique<TKxInfFileW>(std::string());
     FInfFile->Rename(FInfName, false);
     FInfUnreadable = true;
+    FInfUnreadableName = loading;
     FWarnings.push_back(e.what());
   }
 }

@@ -132,7 +132,10 @@ class TCfgAdat2 : public TCfgAdat {
   // The INF side file exists but could not be read: the store is empty, and the file must
   // not be written over.
   bool InfUnreadable() const { return FInfUnreadable; }
+  // The file that could not be read.
+  const std::string& InfUnreadableName() const { return FInfUnreadableName; }
   TKxInfFileW& InfFile() { return *FInfFile; }
+  const TKxInfFileW& InfFile() const { return *FInfFile; }
 
  protected:
   std::unique_ptr<TAnalog> NewAnalog() const override;
@@ -152,6 +155,7 @@ class TCfgAdat2 : public TCfgAdat {
   std::string FInfName;
   std::unique_ptr<TKxInfFileW> FInfFile;
   bool FInfUnreadable = false;
+  std::string FInfUnreadableName;
   bool FInfIncorrect = false;
   int32_t FInfAnDb = -1;
   int32_t FInfCsatDb = -1;

@@ -199,6 +199,13 @@ void TKxInfFileW::Rename(std::string fileName, bool reload) {
 }
 
 void TKxInfFileW::UpdateFile() {
+  const std::string bytes = FileBytes();
+  const std::string error =
+      FFileName.empty() ? std::string("No file name.") : WriteFileAtomically(FFileName, bytes);
+  if (!error.empty()) throw ExceptionW("Cannot create file \"%s\". %s", {FFileName, error});
+}
+
+std::string TKxInfFileW::FileBytes() const {
   std::string bytes = "\xEF\xBB\xBF";
   for (const TSection& s : FSections) {
     bytes += "[" + s.Name + "]\r\n";
@@ -208,9 +215,7 @@ void TKxInfFileW::UpdateFile() {
     }
     bytes += "\r\n";
   }
-  const std::string error =
-      FFileName.empty() ? std::string("No file name.") : WriteFileAtomically(FFileName, bytes);
-  if (!error.empty()) throw ExceptionW("Cannot create file \"%s\". %s", {FFileName, error});
+  return bytes;
 }
 
 }  // namespace tavlon

@@ -30,6 +30,8 @@ class TKxInfFileW {
                                  std::string_view def);
   // Writes the whole store to the file, replacing it; throws ExceptionW when it cannot.
   virtual void UpdateFile();
+  // What UpdateFile writes: UTF-8 with a byte-order mark, lines ended by CR LF.
+  std::string FileBytes() const;
   virtual void WriteString(std::string_view section, std::string_view name, std::string_view value);
   virtual void WriteFloat(std::string_view section, std::string_view name, double value);
   virtual void WriteInteger(std::string_view section, std::string_view name, int32_t value);

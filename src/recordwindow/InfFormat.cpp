@@ -73,21 +73,29 @@ void EraseLeftOver(TKxInfFileW& inf, const std::vector<std::string>& before,
 // The side file is written over only when that loses nothing: not a file that exists but
 // could not be read (its contents are not in the store), and never the combined record file
 // the format information of a .CFF was read from.
-void CheckWritable(const TCfgAdat2& rec, const TKxInfFileW& inf) {
+}  // namespace
+
+void CheckInfWritable(const TCfgAdat2& rec) {
+  const TKxInfFileW& inf = rec.InfFile();
   const char* reason = nullptr;
-  if (rec.InfUnreadable())
+  if (rec.InfUnreadable() && SameFile(rec.InfUnreadableName(), inf.FileName()))
     reason = "It could not be read, so it is left as it is.";
   else if (SameTextAscii(ExtractFileExt(inf.FileName()), ".CFF"))
     reason = "A combined record file is not written over.";
   if (reason) throw ExceptionW("Cannot create file \"%s\". %s", {inf.FileName(), Tr(reason)});
 }
 
-}  // namespace
-
 std::vector<const TZirCurve*> CurvesInDisplayOrder(const TMDIChild& window) {
   std::vector<const TZirCurve*> curves;
   for (const auto& g : window.ZirGraphs())
     for (int i = 0; i < g->CurveCount(); ++i) curves.push_back(g->ZirCurve(i));
+  return curves;
+}
+
+std::vector<const TZirCurve*> CurvesInChannelOrder(const TMDIChild& window) {
+  std::vector<const TZirCurve*> curves = CurvesInDisplayOrder(window);
+  std::stable_partition(curves.begin(), curves.end(),
+                        [](const TZirCurve* c) { return c->JelTip() == JelTip_valos; });
   return curves;
 }
 
@@ -142,11 +150,21 @@ bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window) {
 }
 
 void WriteZavInf(TCfgAdat2& rec, const TMDIChild& window) {
-  TKxInfFileW& inf = rec.InfFile();
-  CheckWritable(rec, inf);
+  CheckInfWritable(rec);
+  PutZavInf(rec.InfFile(), window);
+  rec.InfFile().UpdateFile();
+}
+
+void WriteCmtdInf(TCfgAdat2& rec, const TMDIChild& window) {
+  CheckInfWritable(rec);
+  PutCmtdInf(rec.InfFile(), window);
+  rec.InfFile().UpdateFile();
+}
+
+void PutZavInf(TKxInfFileW& inf, const TMDIChild& window) {
   std::vector<std::string> before;
   inf.ReadSections(before);
-  const std::vector<const TZirCurve*> curves = CurvesInDisplayOrder(window);
+  const std::vector<const TZirCurve*> curves = CurvesInChannelOrder(window);
   const TMarker* bal = window.BalMarker();
   const TMarker* jobb = window.JobbMarker();
   inf.WriteString(kInfSample, "Station", TCfgAdat2::FieldsToStr(window.AllomasNev()));
@@ -190,15 +208,12 @@ void WriteZavInf(TCfgAdat2& rec, const TMDIChild& window) {
     }
   }
   EraseLeftOver(inf, before, written, kInfChannel);
-  inf.UpdateFile();
 }
 
-void WriteCmtdInf(TCfgAdat2& rec, const TMDIChild& window) {
-  TKxInfFileW& inf = rec.InfFile();
-  CheckWritable(rec, inf);
+void PutCmtdInf(TKxInfFileW& inf, const TMDIChild& window) {
   std::vector<std::string> before;
   inf.ReadSections(before);
-  const std::vector<const TZirCurve*> curves = CurvesInDisplayOrder(window);
+  const std::vector<const TZirCurve*> curves = CurvesInChannelOrder(window);
   inf.WriteInteger(kInfCmtd, "CmtdDataExists", window.CmtdInf().VanCmtdAdat ? 1 : 0);
   inf.WriteString(kInfCmtd, "CmtdStation", TCfgAdat2::FieldsToStr(window.AllomasNev()));
   inf.WriteInteger(kInfCmtd, "ChCount", static_cast<int32_t>(curves.size()));
@@ -223,7 +238,6 @@ void WriteCmtdInf(TCfgAdat2& rec, const TMDIChild& window) {
     inf.WriteString(section, "SecRatio", c->InfSecRatio());
   }
   EraseLeftOver(inf, before, written, kInfCmtdAnalog);
-  inf.UpdateFile();
 }
 
 }  // namespace tavlon

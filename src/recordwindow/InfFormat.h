@@ -13,6 +13,7 @@
 namespace tavlon {
 
 class TCfgAdat2;
+class TKxInfFileW;
 class TMDIChild;
 
 // The COMTRADE data of a record window: the rate segments of the file it came from, and
@@ -36,9 +37,18 @@ bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window);
 // Throw ExceptionW when the file cannot be written (it is then left as it was).
 void WriteZavInf(TCfgAdat2& rec, const TMDIChild& window);
 void WriteCmtdInf(TCfgAdat2& rec, const TMDIChild& window);
+// The same into the store alone, for a caller that writes the file with others.
+void PutZavInf(TKxInfFileW& inf, const TMDIChild& window);
+void PutCmtdInf(TKxInfFileW& inf, const TMDIChild& window);
+// Throws ExceptionW when writing the record's side file would lose what the store does not
+// hold: a side file that could not be read, or the combined record file itself.
+void CheckInfWritable(const TCfgAdat2& rec);
 
 // The curves of a window in display order: strip by strip from the top, within a strip from
 // its top curve.
 std::vector<const TZirCurve*> CurvesInDisplayOrder(const TMDIChild& window);
+// The curves in the order a saved record holds its channels, which is also the order of the
+// side file's curve sections: the analog curves in display order, then the digital ones.
+std::vector<const TZirCurve*> CurvesInChannelOrder(const TMDIChild& window);
 
 }  // namespace tavlon

@@ -18,6 +18,7 @@
 #include "recordwindow/MarkerHost.h"
 #include "recordwindow/MarkerPair.h"
 #include "recordwindow/RecordLoad.h"
+#include "recordwindow/RecordSave.h"
 #include "recordwindow/RecordWindowSettings.h"
 #include "recordwindow/StripLayout.h"
 #include "recordwindow/StripSelection.h"
@@ -185,6 +186,13 @@ class TMDIChild : public TMarkerHost {
   }
 
   // --- Identity and caption -------------------------------------------------------------------
+  // --- Saving (MDIChildSave.cpp) ---------------------------------------------------------------
+  // Saves under the window's file name: a .CFG name as COMTRADE, a .CFF record as .CFG beside
+  // it; the report says what to show.
+  TSaveReport Save(const TSaveOptions& options);
+  // Saves under a new name, which the window keeps when the save succeeded.
+  TSaveReport SaveAs(const std::string& name, const TSaveOptions& options);
+
   const std::string& FajlNev() const { return FFileName; }
   const std::string& FajlNevOrig() const { return FFileNameOrig; }
   const std::string& AllomasNev() const { return FAllomasNev; }

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
+#include "support/FileTransaction.h"
 #include "support/TextHelpers.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +65,15 @@ int64_t FileSize(const std::string& path) {
   return ec ? -1 : static_cast<int64_t>(size);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return ca == cb;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -89,61 +98,16 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::string WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  // A symbolic link stays one: the file it points to is what is replaced.
-  std::string target = path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
-    if (ec) return ec.message();
-    target = resolved.string();
-  }
-  // A file that is read-only stays as it is (also for a user whom the system would let
-  // replace it).
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && (old.st_mode & 0222) == 0) return std::strerror(EACCES);
-  if (exists && ::access(target.c_str(), W_OK) != 0) return std::strerror(errno);
-
-  std::random_device rd;
-  std::string tmp = target + ".tmp" + std::to_string(rd() % 1000000);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return std::strerror(errno);
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string err = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return err;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string err = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return err;
-  }
-  // Keep the permissions of the file being replaced.
-  if (exists) ::chmod(tmp.c_str(), old.st_mode & 07777);
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    std::string err = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return err;
-  }
-  // The rename itself lasts only once the folder is on the disk.
-  std::string folder = fs::path(target).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return "";
+  TFileTransaction files;
+  std::string error;
+  TOutFile* out = files.Add(path, error);
+  if (!out) return error;
+  out->Write(bytes);
+  error = files.Commit();
+  // The caller names the file itself.
+  const std::string prefix = out->Target() + ": ";
+  if (error.compare(0, prefix.size(), prefix) == 0) error.erase(0, prefix.size());
+  return error;
 }
 
 }  // namespace tavlon

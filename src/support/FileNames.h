@@ -22,6 +22,10 @@ int64_t FileSize(const std::string& path);
 // ".CFG" beside it (as spelled on disk when it exists); other names are returned as they are.
 std::string CmtdRecordPath(const std::string& path);
 
+// Whether two names name the same file (also through links); names of files that do not
+// exist are compared as absolute paths.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes a file through a temporary file beside it and a rename, so a failed write leaves the

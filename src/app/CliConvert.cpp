@@ -1,0 +1,52 @@
+// tavlon-cli convert: opens a record as a record window does (with its INF side file) and
+// saves it through the window's own save.
+#include <ostream>
+#include <string>
+
+#include "app/CliCommands.h"
+#include "recordwindow/MDIChild.h"
+#include "shell/DataFolder.h"
+#include "shell/OptionsDlg.h"
+#include "support/FileNames.h"
+#include "support/KxIniFile.h"
+#include "ui/SettingsBridge.h"
+
+namespace tavlon::cli {
+
+int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc < 2) {
+    err << "usage: tavlon-cli convert IN OUT [--rev 1999|2013]\n";
+    return 2;
+  }
+  const std::string in = argv[0], target = argv[1];
+  const std::string folder = DataFolder("Tavlon");
+  TKxIniFile ini(folder + "Tavlon.ini");
+  TOptionsDlg options(&ini, folder);
+  TSaveOptions save;
+  save.Revision1999 = options.Revision1999();
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--rev" && i + 1 < argc &&
+        (std::string(argv[i + 1]) == "1999" || std::string(argv[i + 1]) == "2013")) {
+      save.Revision1999 = std::string(argv[++i]) == "1999";
+    } else {
+      err << "unknown or incomplete option " << a << " (--rev 1999|2013)\n";
+      return 2;
+    }
+  }
+  TMDIChild window(ui::RecordWindowSettingsFrom(options));
+  // The size of a record window on a common screen: the view and markers are stored as times,
+  // whatever part of the record the window shows.
+  window.SetCurveAreaSize(1200, 700);
+  const std::string message = window.CfgMegnyit(CmtdRecordPath(in));
+  if (!message.empty()) {
+    err << message << '\n';
+    return 1;
+  }
+  for (const std::string& w : window.Warnings()) err << "warning: " << w << '\n';
+  const TSaveReport report = window.SaveAs(target, save);
+  (report.Saved ? out : err) << report.Text << '\n';
+  return report.Saved ? 0 : 1;
+}
+
+}  // namespace tavlon::cli

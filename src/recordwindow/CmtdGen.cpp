@@ -1,0 +1,583 @@
+#include "recordwindow/CmtdGen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "records/CfgAdat2.h"
+#include "records/KxInfFile.h"
+#include "records/ProgressThrottle.h"
+#include "recordwindow/InfFormat.h"
+#include "recordwindow/MDIChild.h"
+#include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/FileTransaction.h"
+#include "support/TextDecoding.h"
+#include "support/Translation.h"
+
+namespace tavlon {
+
+namespace {
+
+// Curves further than this from the record's trigger are written without values.
+constexpr double kMaxEltolas = 10000;
+// The written value of a sample that is missing.
+constexpr int64_t kMissing = 99999;
+// Sample numbers and rows beyond this are not written.
+constexpr int64_t kMaxRows = 2000000000;
+constexpr double kMaxStamp = 4294967294.0;
+
+// The multiplier in the "%g" form, independent of the locale.
+std::string GText(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  return std::string(buf, r.ptr);
+}
+
+double ReadBack(const std::string& text) {
+  double v = 0;
+  return TryPontStrToFloat(text, v) ? v : 0;
+}
+
+void AppendInt(std::string& s, int64_t v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  s.append(buf, r.ptr);
+}
+
+// The largest magnitude of the curve's valid values that are numbers; 0 without one.
+double MaxAbs(const TZirCurve& c) {
+  const int n = c.PointCount();
+  double lo, hi;
+  if (c.ValidValueRange(0, n, lo, hi)) return std::max(std::fabs(lo), std::fabs(hi));
+  double m = 0;
+  for (int i = 0; i < n; ++i)
+    if (!c.NotValid(i) && std::isfinite(c.Y(i))) m = std::max(m, std::fabs(c.Y(i)));
+  return m;
+}
+
+// Whether every valid value of the curve codes into -32767 … 32767 with a and b.
+bool Fits(const TZirCurve& c, double a, double b) {
+  if (!(a != 0) || !std::isfinite(a) || !std::isfinite(b)) return false;
+  const int n = c.PointCount();
+  double lo, hi;
+  if (!c.ValidValueRange(0, n, lo, hi)) {
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    for (int i = 0; i < n; ++i) {
+      if (c.NotValid(i) || !std::isfinite(c.Y(i))) continue;
+      lo = std::min(lo, c.Y(i));
+      hi = std::max(hi, c.Y(i));
+    }
+    if (lo > hi) return true;
+  }
+  return std::fabs((lo - b) / a) <= 32767 && std::fabs((hi - b) / a) <= 32767;
+}
+
+// The rate a segment's intervals have on average, as written: a whole number when it is one
+// (what recorders use), else with all its digits, so that the times read back stay where
+// they were.
+std::string RateText(double rate) {
+  const double whole = std::round(rate);
+  if (whole >= 1 && std::fabs(rate - whole) <= 1e-7 * rate)
+    return std::to_string(static_cast<int64_t>(whole));
+  return PontFloatToStr(rate);
+}
+
+// The key by which neighbouring intervals belong to one rate segment: the rate rounded to a
+// whole number, or to six digits where it is below one sample in two seconds.
+double RateKey(double rate) {
+  if (rate >= 0.5) return std::round(rate);
+  const double scale = std::pow(10.0, 5 - std::floor(std::log10(rate)));
+  return std::round(rate * scale) / scale;
+}
+
+// The header text in the legacy code page when that holds every character of it, else in
+// UTF-8 (names in another script would otherwise be lost).
+std::string EncodeHeader(const std::string& utf8) {
+  const std::string legacy = Utf8ToLegacy(utf8);
+  if (LegacyToUtf8(legacy) == utf8) return legacy;
+  return utf8;
+}
+
+// The name a written file gets: an existing file of that name in another letter case is the
+// one replaced, a new one takes the case of the header's extension.
+std::string Companion(const std::string& cfg, const char* ext) {
+  std::string e = ext;
+  const std::string cfgExt = ExtractFileExt(cfg);
+  if (!cfgExt.empty() && std::islower(static_cast<unsigned char>(cfgExt.back())))
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string wanted = ChangeFileExt(cfg, e);
+  const std::string found = FindFileIgnoringCase(wanted);
+  return found.empty() ? wanted : found;
+}
+
+}  // namespace
+
+TCmtdGen::TCmtdGen(TMDIChild& window, const std::string& fileName, bool rev1999)
+    : FMdi(window), FRev1999(rev1999) {
+  FCfgFileName = FindFileIgnoringCase(fileName);
+  if (FCfgFileName.empty()) FCfgFileName = fileName;
+  FDatFileName = Companion(FCfgFileName, ".DAT");
+  FInfFileName = Companion(FCfgFileName, ".INF");
+}
+
+double TCmtdGen::ScaleFor(double m) {
+  if (!(m > 0) || !std::isfinite(m)) return 0.001;
+  // Thousandths, so that a peak codes between a half and the whole of the range; for values
+  // so small that a thousandth would leave them a few thousand codes, finer decades.
+  int decimals = 3;
+  while (m * std::pow(10.0, decimals) / 32767 < 0.1 && decimals < 300) ++decimals;
+  const double p = std::pow(10.0, decimals);
+  return std::trunc(m * p / 32767 + 1) / p;
+}
+
+void TCmtdGen::Sorszamoz() {
+  TZirCurves& col = FMdi.ZirCurves();
+  std::vector<std::pair<const TZirCurve*, bool>> order;
+  for (const auto& g : FMdi.ZirGraphs())
+    for (int i = 0; i < g->CurveCount(); ++i) order.emplace_back(g->ZirCurve(i), i > 0);
+  for (size_t i = 0; i < order.size(); ++i) {
+    for (int from = static_cast<int>(i); from < col.Count(); ++from) {
+      if (&col.Items(from) != order[i].first) continue;
+      col.Move(from, static_cast<int>(i));
+      col.Items(static_cast<int>(i)).SetElozoGorben(order[i].second);
+      break;
+    }
+  }
+}
+
+bool TCmtdGen::CsatornaTerv() {
+  const TZirCurves& col = FMdi.ZirCurves();
+  const bool vanCmtd = FMdi.CmtdInf().VanCmtdAdat;
+  for (int i = 0; i < col.Count(); ++i) {
+    const TZirCurve& c = col.Items(i);
+    const double eltolas = RogzIdoKulonbseg(c.RogzIdo(), FMdi.MintaIdo());
+    const bool irhato = std::fabs(eltolas) <= kMaxEltolas;
+    if (c.JelTip() == JelTip_valos) {
+      TAnal a;
+      a.Curve = &c;
+      a.Name = Trim(c.Name());
+      a.Dimenzio = Trim(c.Units());
+      a.Irhato = irhato;
+      if (irhato) {
+        if (vanCmtd && c.InfSzorzo() != 0 && Fits(c, c.InfSzorzo(), c.InfTag())) {
+          a.Szorzo = c.InfSzorzo();
+          a.Tag = c.InfTag();
+        } else {
+          a.Szorzo = ScaleFor(MaxAbs(c));
+          a.Tag = 0;
+        }
+        // The codes are computed with the values the reader will take from the header.
+        a.Szorzo = ReadBack(PontFloatToStrF(a.Szorzo, TFloatFormat::ffGeneral, 8, 0));
+        a.Tag = ReadBack(PontFloatToStrF(a.Tag, TFloatFormat::ffGeneral, 8, 0));
+        a.Skew = c.InfSkew();
+        a.Primer = c.InfPrimer();
+        a.PrimRatio = c.InfPrimRatio();
+        a.SecRatio = c.InfSecRatio();
+      } else {
+        FUresCsatornak.push_back(a.Name);
+      }
+      AnalList.push_back(std::move(a));
+    } else if (c.JelTip() == JelTip_digit) {
+      TDigital d;
+      d.Curve = &c;
+      d.Name = Trim(c.Name());
+      d.Irhato = irhato;
+      d.NormalState = c.NormalState();
+      if (!irhato) FUresCsatornak.push_back(d.Name);
+      DigitList.push_back(std::move(d));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+double TCmtdGen::Elteres(const std::vector<TSegment>& list, const TZirCurve& g) {
+  int64_t b = 0;
+  double elapsed = 0, worst = 0;
+  size_t seg = 0;
+  const double t0 = g.X(0);
+  for (int i = 0; i < g.PointCount(); ++i) {
+    while (seg + 1 < list.size() && list[seg].EndSamp - 1 < i) {
+      elapsed += 1000.0 / list[seg].Rate * static_cast<double>(list[seg].EndSamp - 1 - b);
+      b = list[seg].EndSamp - 1;
+      ++seg;
+    }
+    const double t = t0 + elapsed + 1000.0 / list[seg].Rate * static_cast<double>(i - b);
+    const double d = std::fabs(t - g.X(i));
+    if (!(d <= worst)) worst = std::isnan(d) ? std::numeric_limits<double>::infinity() : d;
+  }
+  return worst;
+}
+
+bool TCmtdGen::Reproduces(const std::vector<TSegment>& list, const TZirCurve& g, double tol) {
+  return Elteres(list, g) <=
+         tol + 1e-12 * std::max(std::fabs(g.X(0)), std::fabs(g.X(g.PointCount() - 1)));
+}
+
+bool TCmtdGen::EredetiFrekv(const TZirCurve& g) {
+  // The rate segments of the file the record came from, when they still give every sample
+  // time of the curve: their rates as the file wrote them (a recorder that tracks the line
+  // frequency writes rates like 2401.509521).
+  const std::vector<TFrek>& orig = FMdi.CmtdInf().InfFrekvenciak;
+  const int n = g.PointCount();
+  if (orig.empty() || orig.back().FFrekMintaDb != n) return false;
+  std::vector<TSegment> list;
+  int64_t prev = 0;
+  for (const TFrek& f : orig) {
+    TSegment s;
+    s.Text = Trim(f.FFrekStr);
+    s.Rate = ReadBack(s.Text);
+    s.EndSamp = f.FFrekMintaDb;
+    if (!(s.Rate > 0) || !std::isfinite(s.Rate) || s.EndSamp <= prev) return false;
+    prev = s.EndSamp;
+    list.push_back(std::move(s));
+  }
+  if (!Reproduces(list, g, 1e-6)) return false;
+  FFrekvList = std::move(list);
+  return true;
+}
+
+bool TCmtdGen::FrekvKeres(const TZirCurve& g) {
+  if (EredetiFrekv(g)) return true;
+  struct TRun {
+    double Key;
+    int First, Last;  // points
+  };
+  std::vector<TRun> runs;
+  const int n = g.PointCount();
+  for (int i = 1; i < n; ++i) {
+    const double dt = g.X(i) - g.X(i - 1);
+    // Two samples at one time (or out of order) give no rate.
+    if (!(dt > 0) || !std::isfinite(dt)) return false;
+    const double key = RateKey(1000.0 / dt);
+    if (runs.empty() || runs.back().Key != key)
+      runs.push_back({key, i - 1, i});
+    else
+      runs.back().Last = i;
+  }
+  FFrekvList.clear();
+  for (const TRun& r : runs) {
+    TSegment s;
+    s.Rate = (r.Last - r.First) * 1000.0 / (g.X(r.Last) - g.X(r.First));
+    s.Text = RateText(s.Rate);
+    // The rate as it is read back, so that the rows fall where the reader puts them.
+    s.Rate = ReadBack(s.Text);
+    if (!(s.Rate > 0)) return false;
+    s.EndSamp = r.Last + 1;
+    FFrekvList.push_back(std::move(s));
+  }
+  // Sample times that no rates give to the microsecond (time stamps of a recorder without a
+  // steady rate) are written as time stamps.
+  FIdobelyeg = !Reproduces(FFrekvList, g, 0.0005);
+  return true;
+}
+
+bool TCmtdGen::SorokTerv() {
+  // The span of what is written: the first and the last sample time of the channels.
+  double first = std::numeric_limits<double>::infinity(), last = -first;
+  bool vanAnalog = false;
+  auto span = [&](const TZirCurve& c) {
+    if (c.PointCount() == 0) return;
+    first = std::min(first, c.X(0));
+    last = std::max(last, c.X(c.PointCount() - 1));
+  };
+  for (const TAnal& a : AnalList) {
+    if (!a.Irhato) continue;
+    span(*a.Curve);
+    vanAnalog = true;
+    if (!FRacsGorbe && a.Curve->PointCount() >= 2) FRacsGorbe = a.Curve;
+  }
+  for (const TDigital& d : DigitList)
+    if (d.Irhato) span(*d.Curve);
+
+  if (FRacsGorbe) {
+    if (!FrekvKeres(*FRacsGorbe)) return false;
+    // Rows before and after the grid curve for channels that reach further, at the first and
+    // the last segment's rate.
+    const TZirCurve& g = *FRacsGorbe;
+    const double iv0 = 1000.0 / FFrekvList.front().Rate, ivN = 1000.0 / FFrekvList.back().Rate;
+    const double g0 = g.X(0), gN = g.X(g.PointCount() - 1);
+    double before = first < g0 - iv0 / 2 ? std::ceil((g0 - first) / iv0 - 1e-9) : 0;
+    double after = last > gN + ivN / 2 ? std::ceil((last - gN) / ivN - 1e-9) : 0;
+    if (before + after + g.PointCount() > kMaxRows) return false;
+    FRacsElott = static_cast<int64_t>(before);
+    for (TSegment& s : FFrekvList) s.EndSamp += FRacsElott;
+    FFrekvList.back().EndSamp += static_cast<int64_t>(after);
+    FKezdRelativIdo = g0 - before * iv0;
+    FIv0 = iv0;
+    FIvN = ivN;
+  } else if (std::isfinite(first)) {
+    // Digital channels alone (or analog curves of one sample): rows of a millisecond from the
+    // first to the last sample.
+    const double rows = std::round(last - first);
+    const double n = vanAnalog ? std::max(rows, 1.0) : rows;
+    if (!(n > 0)) {
+      FEredmeny = Tr("Channel count = 0!");
+      return false;
+    }
+    if (n > kMaxRows) return false;
+    FKezdRelativIdo = first;
+    FFrekvList = {{"1000", 1000.0, static_cast<int64_t>(n)}};
+  } else {
+    // No channel with a sample near the trigger: rows for the longest curve, all missing.
+    int64_t n = 0;
+    for (const TAnal& a : AnalList) n = std::max<int64_t>(n, a.Curve->PointCount());
+    for (const TDigital& d : DigitList) n = std::max<int64_t>(n, d.Curve->PointCount());
+    if (n == 0) {
+      FEredmeny = Tr("Channel count = 0!");
+      return false;
+    }
+    FKezdRelativIdo = 0;
+    FFrekvList = {{"1000", 1000.0, n}};
+  }
+  FJelekDbSzama = FFrekvList.back().EndSamp;
+  return true;
+}
+
+void TCmtdGen::TimeMultiplierSzamol() {
+  double total = 0;
+  if (FIdobelyeg) {
+    double t, h;
+    SorIdo(FJelekDbSzama - 1, t, h);
+    total = t - FKezdRelativIdo;
+  } else {
+    for (const TSegment& s : FFrekvList)
+      total += 1000.0 / s.Rate * static_cast<double>(s.EndSamp - 1);
+  }
+  double m = FMdi.TimeMultiplier();
+  if (!(m > 0) || !std::isfinite(m)) m = 1;
+  // The value as it is written is the one the time stamps are divided by.
+  m = ReadBack(GText(m));
+  if (!(m > 0)) m = 1;
+  for (int guard = 0; total * 1000 / m >= kMaxStamp && guard < 2000; ++guard)
+    m = ReadBack(GText(m * 2));
+  FMultiplier = m;
+}
+
+std::string TCmtdGen::CfgSzoveg() const {
+  std::string s;
+  auto line = [&s](const std::string& l) {
+    s += l;
+    s += "\r\n";
+  };
+  line(Trim(FieldsToStr(FMdi.AllomasNev())) + "," + Trim(FieldsToStr(FMdi.DevID())) +
+       (FRev1999 ? ",1999" : ",2013"));
+  const size_t nA = AnalList.size(), nD = DigitList.size();
+  line(std::to_string(nA + nD) + "," + std::to_string(nA) + "A," + std::to_string(nD) + "D");
+  for (size_t k = 0; k < nA; ++k) {
+    const TAnal& a = AnalList[k];
+    line(std::to_string(k + 1) + "," + FieldsToStr(a.Name) + ",,," + FieldsToStr(a.Dimenzio) + "," +
+         PontFloatToStrF(a.Szorzo, TFloatFormat::ffGeneral, 8, 0) + "," +
+         PontFloatToStrF(a.Tag, TFloatFormat::ffGeneral, 8, 0) + "," + PontFloatToStr(a.Skew) +
+         ",-32767,32767," + FieldsToStr(a.PrimRatio) + "," + FieldsToStr(a.SecRatio) + "," +
+         FieldsToStr(a.Primer));
+  }
+  for (size_t k = 0; k < nD; ++k) {
+    const TDigital& d = DigitList[k];
+    line(std::to_string(k + 1) + "," + FieldsToStr(d.Name) + ",,," + (d.NormalState ? "1" : "0"));
+  }
+  line(FMdi.LineFrek().LineFrekStr());
+  if (FIdobelyeg) {
+    line("0");
+    line("0," + std::to_string(FJelekDbSzama));
+  } else {
+    line(std::to_string(FFrekvList.size()));
+    for (const TSegment& seg : FFrekvList) line(seg.Text + "," + std::to_string(seg.EndSamp));
+  }
+  line(RogzIdoCmtdSzoveg(FMdi.MintaIdo(), FKezdRelativIdo));
+  line(RogzIdoCmtdSzoveg(FMdi.MintaIdo(), 0));
+  line("ASCII");
+  line(GText(FMultiplier));
+  if (!FRev1999) {
+    line(FMdi.TimeInfo().empty() ? "+2h00,+2h00" : FMdi.TimeInfo());
+    line(FMdi.TimeQuality().empty() ? "F,0" : FMdi.TimeQuality());
+  }
+  return s;
+}
+
+void TCmtdGen::SorIdo(int64_t p, double& t, double& h) const {
+  if (FIdobelyeg) {
+    // The grid curve's own times, and whole mean intervals before and after it.
+    const TZirCurve& g = *FRacsGorbe;
+    const int64_t n = g.PointCount(), ix = p - FRacsElott;
+    if (ix < 0)
+      t = g.X(0) + static_cast<double>(ix) * FIv0;
+    else if (ix >= n)
+      t = g.X(static_cast<int>(n - 1)) + static_cast<double>(ix - n + 1) * FIvN;
+    else
+      t = g.X(static_cast<int>(ix));
+    h = FIv0 / 2;
+    return;
+  }
+  double elapsed = 0;
+  int64_t b = 0;
+  h = 0.5;
+  for (const TSegment& s : FFrekvList) {
+    const double iv = 1000.0 / s.Rate;
+    h = iv / 2;
+    if (s.EndSamp - 1 >= p) {
+      elapsed += iv * static_cast<double>(p - b);
+      break;
+    }
+    elapsed += iv * static_cast<double>(s.EndSamp - 1 - b);
+    b = s.EndSamp - 1;
+  }
+  t = FKezdRelativIdo + elapsed;
+}
+
+bool TCmtdGen::DatIr(TOutFile& out) {
+  ProgressThrottle progress(FProgress, FJelekDbSzama);
+  std::string& s = out.Buffer();
+  size_t seg = 0;
+  int64_t b = 0;        // the last row of the segments before
+  double elapsed0 = 0;  // their time
+  for (int64_t p = 0; p < FJelekDbSzama; ++p) {
+    while (seg + 1 < FFrekvList.size() && FFrekvList[seg].EndSamp - 1 < p) {
+      elapsed0 +=
+          1000.0 / FFrekvList[seg].Rate * static_cast<double>(FFrekvList[seg].EndSamp - 1 - b);
+      b = FFrekvList[seg].EndSamp - 1;
+      ++seg;
+    }
+    double t, h, stamp;
+    if (FIdobelyeg) {
+      SorIdo(p, t, h);
+      stamp = std::round((t - FKezdRelativIdo) * 1000 / FMultiplier);
+    } else {
+      const double iv = 1000.0 / FFrekvList[seg].Rate;
+      const double elapsed = elapsed0 + iv * static_cast<double>(p - b);
+      h = iv / 2;
+      t = FKezdRelativIdo + elapsed;
+      stamp = std::trunc(elapsed * 1000 / FMultiplier);
+    }
+    AppendInt(s, p + 1);
+    s += ',';
+    AppendInt(s, static_cast<int64_t>(stamp));
+    for (TAnal& a : AnalList) {
+      s += ',';
+      int64_t code = kMissing;
+      if (a.Irhato) {
+        const TZirCurve& c = *a.Curve;
+        const int n = c.PointCount();
+        int j = -1;
+        if (a.Curve == FRacsGorbe) {
+          const int64_t ix = p - FRacsElott;
+          if (ix >= 0 && ix < n) j = static_cast<int>(ix);
+        } else {
+          // The sample within half an interval of the row, the nearest of them.
+          while (a.Cursor < n && c.X(a.Cursor) <= t - h) ++a.Cursor;
+          if (a.Cursor < n && c.X(a.Cursor) < t + h) {
+            j = a.Cursor;
+            if (j + 1 < n && c.X(j + 1) < t + h &&
+                std::fabs(c.X(j + 1) - t) < std::fabs(c.X(j) - t))
+              j = j + 1;
+          }
+        }
+        if (j >= 0 && !c.NotValid(j)) {
+          const double q = (c.Y(j) - a.Tag) / a.Szorzo;
+          if (std::fabs(q) <= 32767.5) code = std::clamp<int64_t>(std::llround(q), -32767, 32767);
+        }
+      }
+      AppendInt(s, code);
+    }
+    for (TDigital& d : DigitList) {
+      s += ',';
+      if (d.Irhato) {
+        // Sample and hold: the last stored change at or before the row (within half an
+        // interval after it); nothing before the channel's first sample.
+        const TZirCurve& c = *d.Curve;
+        const int n = c.PointCount();
+        while (d.Index < n && c.X(d.Index) <= t + h) {
+          d.EErt = std::llround(c.Y(d.Index));
+          d.Van = true;
+          ++d.Index;
+        }
+      }
+      AppendInt(s, d.Van ? d.EErt : 0);
+    }
+    s += "\r\n";
+    if (s.size() >= TOutFile::kFlushSize) {
+      out.Flush();
+      if (out.Failed()) return false;
+    }
+    if (!progress.Step(p)) return false;
+  }
+  out.Flush();
+  return !out.Failed() && progress.Done();
+}
+
+bool TCmtdGen::FileKonvertal() {
+  const std::string conversionError = Tr("Conversion error!");
+  FEredmeny = conversionError;
+  try {
+    Sorszamoz();
+    if (FMdi.ZirCurves().Count() == 0) {
+      FEredmeny = Tr("Channel count = 0!");
+      return false;
+    }
+    if (!CsatornaTerv()) return false;
+    if (!SorokTerv()) return false;
+    TimeMultiplierSzamol();
+
+    // The side file goes with the record: from the record's own (or the original's) side
+    // file, so that what the program does not write survives.
+    TCfgAdat2 rec(FCfgFileName, FMdi.FajlNevOrig());
+    rec.InfFile().Rename(FInfFileName, false);
+    CheckInfWritable(rec);
+
+    const double oldMultiplier = FMdi.TimeMultiplier();
+    FMdi.SetTimeMultiplier(FMultiplier);
+    TFileTransaction files;
+    std::string error;
+    auto fail = [&](const std::string& path, const std::string& reason) {
+      FMdi.SetTimeMultiplier(oldMultiplier);
+      FEredmeny = FormatMessageText(Tr("%s file write error!"), {path}) + "\n" + reason + "\n" +
+                  Tr("Nothing was saved: the files that were there are unchanged.");
+      return false;
+    };
+    TOutFile* cfg = files.Add(FCfgFileName, error);
+    if (!cfg) return fail(FCfgFileName, error);
+    TOutFile* dat = files.Add(FDatFileName, error);
+    if (!dat) return fail(FDatFileName, error);
+    TOutFile* inf = files.Add(FInfFileName, error);
+    if (!inf) return fail(FInfFileName, error);
+
+    cfg->Write(EncodeHeader(CfgSzoveg()));
+    if (!DatIr(*dat)) {
+      if (dat->Failed()) return fail(FDatFileName, dat->Error());
+      FMdi.SetTimeMultiplier(oldMultiplier);
+      FEredmeny = Tr("Saving was cancelled. Nothing was saved.");
+      return false;
+    }
+    PutZavInf(rec.InfFile(), FMdi);
+    PutCmtdInf(rec.InfFile(), FMdi);
+    inf->Write(rec.InfFile().FileBytes());
+    error = files.Commit();
+    if (!error.empty()) {
+      const size_t colon = error.find(": ");
+      return fail(error.substr(0, colon),
+                  colon == std::string::npos ? error : error.substr(colon + 2));
+    }
+    FEredmeny = FormatMessageText(Tr("%s file saved successfully."), {FCfgFileName});
+    if (!FUresCsatornak.empty()) {
+      std::string names;
+      for (const std::string& n : FUresCsatornak) names += (names.empty() ? "" : ", ") + n;
+      FEredmeny += "\n" + FormatMessageText(Tr("Written without values (more than 10 s from "
+                                               "the trigger): %s"),
+                                            {names});
+    }
+    return true;
+  } catch (const ExceptionW& e) {
+    FEredmeny = e.what();
+    return false;
+  } catch (const std::exception&) {
+    FEredmeny = conversionError;
+    return false;
+  }
+}
+
+}  // namespace tavlon

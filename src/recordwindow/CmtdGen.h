@@ -1,0 +1,135 @@
+// Writes a record window as a COMTRADE record: a .CFG of revision 1999 or 2013, an ASCII
+// .DAT and the .INF side file with the window's format and COMTRADE data. The curves are
+// written as the window holds them (edited, calculated, in other units): the rates come from
+// the sample times of the first analog curve, every analog curve gets a scaling (or keeps the
+// COMTRADE one it came with), and the digital curves, which the window holds only at their
+// changes, are sampled and held on the rows. The three files are written beside their targets
+// and put in place together, so a failed or cancelled save leaves the old files as they were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "records/CfgInfo.h"
+#include "records/RogzIdo.h"
+#include "support/TextHelpers.h"
+
+namespace tavlon {
+
+class TMDIChild;
+class TOutFile;
+class TZirCurve;
+
+class TCmtdGen {
+ public:
+  // fileName: the output; its extension is replaced by .CFG, .DAT and .INF.
+  TCmtdGen(TMDIChild& window, const std::string& fileName, bool rev1999);
+
+  // Progress from 0 to 1 a few times a second while the rows are written; false stops the
+  // save (nothing is written then).
+  void SetProgress(TProgressFn progress) { FProgress = std::move(progress); }
+
+  // Writes the three files; Eredmeny holds the text to show either way.
+  bool FileKonvertal();
+  const std::string& Eredmeny() const { return FEredmeny; }
+
+  const std::string& CfgFileName() const { return FCfgFileName; }
+  const std::string& DatFileName() const { return FDatFileName; }
+  const std::string& InfFileName() const { return FInfFileName; }
+
+  // The values one after the other (integers in decimal, floating values in the "." form,
+  // texts as they are) with every "," turned into a blank, so that a field never splits a
+  // comma-separated line.
+  template <typename... T>
+  static std::string FieldsToStr(const T&... values) {
+    std::string s;
+    (AppendField(s, values), ...);
+    for (char& c : s)
+      if (c == ',') c = ' ';
+    return s;
+  }
+
+  // The multiplier a of a curve whose largest magnitude is m, so that every value codes into
+  // -32767 … 32767.
+  static double ScaleFor(double m);
+
+  // A rate segment: the rate as written and its last sample number (1-based).
+  struct TSegment {
+    std::string Text;
+    double Rate = 0;
+    int64_t EndSamp = 0;
+  };
+  const std::vector<TSegment>& FrekvList() const { return FFrekvList; }
+  double KezdRelativIdo() const { return FKezdRelativIdo; }
+  int64_t JelekDbSzama() const { return FJelekDbSzama; }
+  // The rows carry time stamps instead of rates.
+  bool TimeStamped() const { return FIdobelyeg; }
+
+ private:
+  struct TAnal {
+    const TZirCurve* Curve = nullptr;
+    std::string Name, Dimenzio;
+    double Szorzo = 0, Tag = 0, Skew = 0;
+    std::string Primer, PrimRatio, SecRatio;
+    bool Irhato = false;  // within 10 s of the trigger: its values are written
+    int Cursor = 0;
+  };
+  struct TDigital {
+    const TZirCurve* Curve = nullptr;
+    std::string Name;
+    bool NormalState = false;
+    bool Irhato = false;
+    int Index = 0;
+    int64_t EErt = 0;
+    bool Van = false;  // a stored point lies at or before the row
+  };
+
+  template <typename V>
+  static void AppendField(std::string& s, const V& v) {
+    if constexpr (std::is_same_v<V, char>)
+      s += v;
+    else if constexpr (std::is_integral_v<V>)
+      s += std::to_string(v);
+    else if constexpr (std::is_floating_point_v<V>)
+      s += PontFloatToStr(static_cast<double>(v));
+    else
+      s += std::string(v);
+  }
+
+  void Sorszamoz();
+  bool CsatornaTerv();
+  bool EredetiFrekv(const TZirCurve& curve);
+  bool FrekvKeres(const TZirCurve& curve);
+
+  bool SorokTerv();
+  void TimeMultiplierSzamol();
+  std::string CfgSzoveg() const;
+  bool DatIr(TOutFile& out);
+  // The sample time (ms from the trigger) and half interval of row p.
+  void SorIdo(int64_t p, double& t, double& h) const;
+  // The largest distance between the curve's sample times and those the segments give.
+  static double Elteres(const std::vector<TSegment>& list, const TZirCurve& g);
+  static bool Reproduces(const std::vector<TSegment>& list, const TZirCurve& g, double tol);
+
+  TMDIChild& FMdi;
+  bool FRev1999;
+  std::string FCfgFileName, FDatFileName, FInfFileName;
+  std::vector<TAnal> AnalList;
+  std::vector<TDigital> DigitList;
+  std::vector<TSegment> FFrekvList;
+  const TZirCurve* FRacsGorbe = nullptr;  // the curve the rates come from
+  int64_t FRacsElott = 0;                 // rows before its first sample
+  double FKezdRelativIdo = 0;
+  // The rows carry the grid curve's own times as time stamps (no rate gives them).
+  bool FIdobelyeg = false;
+  double FIv0 = 1, FIvN = 1;  // mean intervals before and after the grid curve
+  int64_t FJelekDbSzama = 0;
+  double FMultiplier = 1;
+  std::vector<std::string> FUresCsatornak;  // written without values
+  std::string FEredmeny;
+  TProgressFn FProgress;
+};
+
+}  // namespace tavlon

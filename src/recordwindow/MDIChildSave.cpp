@@ -1,0 +1,67 @@
+// Saving a record window: which writer runs for which name, what the user is asked and told.
+#include "recordwindow/CmtdGen.h"
+#include "recordwindow/MDIChild.h"
+#include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
+#include "support/Translation.h"
+
+namespace tavlon {
+
+TSaveReport TMDIChild::Save(const TSaveOptions& options) {
+  using K = TSaveReport::TKind;
+  TSaveReport report;
+  std::string name = FFileName;
+  const std::string ext = ExtractFileExt(name);
+  if (SameTextAscii(ext, ".CFF")) {
+    // A combined record is saved as a header and a data file beside it; files of those names
+    // that are there already belong to another record, so the user says whether they go.
+    name = ChangeFileExt(name, ".CFG");
+    for (const char* companion : {".CFG", ".DAT"}) {
+      const std::string there = FindFileIgnoringCase(ChangeFileExt(name, companion));
+      if (there.empty()) continue;
+      const std::string question =
+          FormatMessageText(Tr("%s already exists.\nDo you want to replace it?"), {there});
+      if (!options.Confirm || !options.Confirm(question)) {
+        report.Text = Tr("Nothing was saved.");
+        return report;
+      }
+    }
+  }
+  if (SameTextAscii(ExtractFileExt(name), ".CFG")) {
+    TCmtdGen gen(*this, name, options.Revision1999);
+    gen.SetProgress(options.Progress);
+    report.Saved = gen.FileKonvertal();
+    report.Text = gen.Eredmeny();
+    report.Kind = report.Saved ? K::Information : K::Warning;
+    if (report.Saved && FFileName != gen.CfgFileName()) {
+      FFileName = gen.CfgFileName();
+      RefreshCaption();
+    }
+    Changed();
+    return report;
+  }
+  report.Kind = K::Warning;
+  if (SameTextAscii(ExtractFileExt(name), ".ZAV"))
+    report.Text = Tr("Saving in the ZAV format is not available.");
+  else
+    report.Text = FormatMessageText(
+        Tr("Nothing was saved: \"%s\" is not the name of a COMTRADE (.cfg) or ZAV (.zav) file."),
+        {name});
+  return report;
+}
+
+TSaveReport TMDIChild::SaveAs(const std::string& name, const TSaveOptions& options) {
+  const std::string old = FFileName;
+  FFileName = name;
+  RefreshCaption();
+  TSaveReport report = Save(options);
+  if (!report.Saved) {
+    // Nothing was written under the new name: the window stays with its file.
+    FFileName = old;
+    RefreshCaption();
+  }
+  return report;
+}
+
+}  // namespace tavlon

@@ -1,0 +1,65 @@
+// Writing several files as one: each is written to a temporary file beside it, and only when
+// every one of them was written completely are they renamed into place. A failure on the way
+// (also in a rename) leaves every old file as it was and removes the temporaries.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavlon {
+
+// One file being written: buffered, the first error kept.
+class TOutFile {
+ public:
+  TOutFile(const TOutFile&) = delete;
+  TOutFile& operator=(const TOutFile&) = delete;
+  ~TOutFile();
+
+  void Write(std::string_view bytes);
+  // The buffer to append to directly; call Flush (or Write) once it is large.
+  std::string& Buffer() { return FBuffer; }
+  void FlushIfLarge() {
+    if (FBuffer.size() >= kFlushSize) Flush();
+  }
+  void Flush();
+  bool Failed() const { return !FError.empty(); }
+  const std::string& Error() const { return FError; }
+  const std::string& Target() const { return FTarget; }
+
+  static constexpr size_t kFlushSize = 1 << 20;
+
+ private:
+  friend class TFileTransaction;
+  TOutFile() = default;
+  std::string FTarget;  // the file to replace (a symbolic link's file)
+  std::string FTemp;
+  int FFd = -1;
+  bool FExisted = false;
+  unsigned FMode = 0;
+  std::string FBuffer;
+  std::string FError;
+};
+
+class TFileTransaction {
+ public:
+  TFileTransaction() = default;
+  TFileTransaction(const TFileTransaction&) = delete;
+  TFileTransaction& operator=(const TFileTransaction&) = delete;
+  // Removes the temporaries of a transaction that was not committed.
+  ~TFileTransaction();
+
+  // Starts writing `path`; null with the reason in `error` when it cannot be written (a
+  // read-only file is refused even where the system would let it be replaced).
+  TOutFile* Add(const std::string& path, std::string& error);
+  // Puts every file in place. Returns "" or "path: reason" of the first failure; the old
+  // files are then all as they were.
+  std::string Commit();
+
+ private:
+  std::vector<std::unique_ptr<TOutFile>> FFiles;
+  bool FDone = false;
+};
+
+}  // namespace tavlon
