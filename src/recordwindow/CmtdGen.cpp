@@ -28,6 +28,8 @@ constexpr int64_t kMissing = 99999;
 // Sample numbers and rows beyond this are not written.
 constexpr int64_t kMaxRows = 2000000000;
 constexpr double kMaxStamp = 4294967294.0;
+// More rate segments than this found in the sample times are a recorder's jitter.
+constexpr size_t kMaxSegments = 64;
 
 // The multiplier in the "%g" form, independent of the locale.
 std::string GText(double v) {
@@ -58,22 +60,19 @@ double MaxAbs(const TZirCurve& c) {
   return m;
 }
 
-// Whether every valid value of the curve codes into -32767 … 32767 with a and b.
-bool Fits(const TZirCurve& c, double a, double b) {
+// Whether a and b still give every valid value of the curve as a whole code in -32767 …
+// 32767: then the file's own scaling loses nothing. (A FLOAT32 channel has a = 1, an edited
+// curve values between the codes: those get a scaling of their own.)
+bool KeepsCodes(const TZirCurve& c, double a, double b) {
   if (!(a != 0) || !std::isfinite(a) || !std::isfinite(b)) return false;
-  const int n = c.PointCount();
-  double lo, hi;
-  if (!c.ValidValueRange(0, n, lo, hi)) {
-    lo = std::numeric_limits<double>::infinity();
-    hi = -lo;
-    for (int i = 0; i < n; ++i) {
-      if (c.NotValid(i) || !std::isfinite(c.Y(i))) continue;
-      lo = std::min(lo, c.Y(i));
-      hi = std::max(hi, c.Y(i));
-    }
-    if (lo > hi) return true;
+  for (int i = 0; i < c.PointCount(); ++i) {
+    if (c.NotValid(i)) continue;
+    const double v = c.Y(i);
+    if (!std::isfinite(v)) continue;
+    const double q = (v - b) / a;
+    if (!(std::fabs(q) <= 32767) || std::fabs(q - std::round(q)) > 1e-4) return false;
   }
-  return std::fabs((lo - b) / a) <= 32767 && std::fabs((hi - b) / a) <= 32767;
+  return true;
 }
 
 // The rate a segment's intervals have on average, as written: a whole number when it is one
@@ -94,11 +93,12 @@ double RateKey(double rate) {
   return std::round(rate * scale) / scale;
 }
 
-// The header text in the legacy code page when that holds every character of it, else in
-// UTF-8 (names in another script would otherwise be lost).
+// The header text in the legacy code page when it holds every character and the text reads
+// back the same, else in UTF-8: names in another script would be lost, and a short text in
+// a code page can read back in another one.
 std::string EncodeHeader(const std::string& utf8) {
   const std::string legacy = Utf8ToLegacy(utf8);
-  if (LegacyToUtf8(legacy) == utf8) return legacy;
+  if (DecodeText(legacy) == utf8) return legacy;
   return utf8;
 }
 
@@ -163,7 +163,7 @@ bool TCmtdGen::CsatornaTerv() {
       a.Dimenzio = Trim(c.Units());
       a.Irhato = irhato;
       if (irhato) {
-        if (vanCmtd && c.InfSzorzo() != 0 && Fits(c, c.InfSzorzo(), c.InfTag())) {
+        if (vanCmtd && c.InfSzorzo() != 0 && KeepsCodes(c, c.InfSzorzo(), c.InfTag())) {
           a.Szorzo = c.InfSzorzo();
           a.Tag = c.InfTag();
         } else {
@@ -271,9 +271,10 @@ bool TCmtdGen::FrekvKeres(const TZirCurve& g) {
     s.EndSamp = r.Last + 1;
     FFrekvList.push_back(std::move(s));
   }
-  // Sample times that no rates give to the microsecond (time stamps of a recorder without a
-  // steady rate) are written as time stamps.
-  FIdobelyeg = !Reproduces(FFrekvList, g, 0.0005);
+  // Sample times that no rates give to the microsecond, or only a rate of their own for
+  // every few samples (time stamps of a recorder without a steady rate), are written as
+  // time stamps.
+  FIdobelyeg = FFrekvList.size() > kMaxSegments || !Reproduces(FFrekvList, g, 0.0005);
   return true;
 }
 

@@ -63,6 +63,8 @@ constexpr TCommandDef kCommands[] = {
   {Id::FileOpen1, "FileOpen1", "Open", "Ctrl+O", "FileCategory", "Open disturbance record", K::Plain, false, 10, -1, Always},
   {Id::FakeOpenRecentAction, "FakeOpenRecentAction", "Open Recent", "", "FileCategory", "", K::Submenu, false, -1, -1, WhenRecentFiles},
   {Id::FileClose1, "FileClose1", "Close", "Ctrl+F4", "FileCategory", "Close record window", K::Plain, false, -1, -1, WhenAnyWindow},
+  {Id::FileSave1, "FileSave1", "Save", "Ctrl+S", "FileCategory", "Save disturbance record", K::Plain, false, 11, -1, WhenW},
+  {Id::FileSaveAs1, "FileSaveAs1", "Save As...", "", "FileCategory", "Save record as...", K::Plain, false, -1, -1, WhenW},
   {Id::FileExit1, "FileExit1", "Exit", "", "FileCategory", nullptr, K::Plain, true, -1, -1, Always},
 
   {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, -1, Always},

@@ -19,6 +19,8 @@ enum class TCommandId : uint8_t {
   FileOpen1,
   FakeOpenRecentAction,
   FileClose1,
+  FileSave1,
+  FileSaveAs1,
   FileExit1,
   FakeViewAction,
   ViewNamesAction,

@@ -4,10 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWheelEvent>
@@ -15,6 +19,8 @@
 #include "shell/DataFolder.h"
 #include "shell/RecordOpening.h"
 #include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
 #include "ui/AboutBox.h"
 #include "ui/CommandActions.h"
 #include "ui/CurveArea.h"
@@ -214,6 +220,12 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::FileClose1:
       if (QMdiSubWindow* sub = mdi_->currentSubWindow()) sub->close();
       break;
+    case TCommandId::FileSave1:
+      if (w) SaveRecord(w, std::nullopt);
+      break;
+    case TCommandId::FileSaveAs1:
+      if (w) FileSaveAs(w);
+      break;
     case TCommandId::FileExit1:
       FileExit();
       break;
@@ -356,6 +368,90 @@ void TMainForm::FileOpen() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   lastOpenName_ = dialog.selectedFiles().front();
   OpenChosenFile(lastOpenName_);
+}
+
+// --- Saving records ------------------------------------------------------------------------
+
+QString TMainForm::SaveAsName(const QString& chosen, int filterIndex) {
+  const std::string name = chosen.toStdString();
+  const char* ext = filterIndex == 0 ? ".cfg" : filterIndex == 1 ? ".zav" : nullptr;
+  // "All Files" keeps the name as typed; the other types give their extension unless the name
+  // has it already (in any letter case).
+  if (!ext || SameTextAscii(ExtractFileExt(name), ext)) return chosen;
+  return QString::fromStdString(ChangeFileExt(name, ext));
+}
+
+void TMainForm::FileSaveAs(RecordWindow* window) {
+  TMDIChild* model = window->Model();
+  if (!model) return;
+  QFileDialog dialog(this, tr("Save Disturbance Record As"));
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QStringList filters = OpenDialogFilter().split(QStringLiteral(";;"));
+  dialog.setNameFilters(filters);
+  dialog.setDirectory(QString::fromStdString(options_->Model().ZavPath()));
+  dialog.selectFile(QFileInfo(QString::fromStdString(model->FajlNev())).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const int filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  const QString name = SaveAsName(dialog.selectedFiles().front(), filter);
+  // The dialog asked about the name as typed; a name that got its extension only now is asked
+  // about here.
+  if (name != dialog.selectedFiles().front() && QFileInfo::exists(name) &&
+      QMessageBox::question(this, tr("Save Disturbance Record As"),
+                            FormatMessage(tr("%s already exists.\nDo you want to replace it?"),
+                                          QDir::toNativeSeparators(name))) != QMessageBox::Yes)
+    return;
+  SaveRecord(window, name);
+}
+
+TSaveReport TMainForm::SaveRecord(RecordWindow* window, const std::optional<QString>& newName) {
+  TSaveReport report;
+  TMDIChild* model = window ? window->Model() : nullptr;
+  if (!model) return report;
+  QProgressDialog progress(tr("Saving the record..."), tr("Cancel"), 0, 1000, this);
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setMinimumDuration(400);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  TSaveOptions options;
+  options.Revision1999 = options_->Model().Revision1999();
+  // The writer calls at most a few times a second: the window stays alive, and no other
+  // command reaches the record while the dialog is up.
+  options.Progress = [&progress](double f) {
+    progress.setValue(static_cast<int>(f * 1000));
+    QCoreApplication::processEvents();
+    return !progress.wasCanceled();
+  };
+  options.Confirm = [this](const std::string& question) {
+    return QMessageBox::question(this, tr("Save"), QString::fromStdString(question)) ==
+           QMessageBox::Yes;
+  };
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    report = newName ? model->SaveAs(newName->toStdString(), options) : model->Save(options);
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    progress.reset();
+    ShowException(e);
+    return report;
+  }
+  QApplication::restoreOverrideCursor();
+  progress.reset();
+  switch (report.Kind) {
+    case TSaveReport::TKind::Information:
+      ShowMessage(MessageKind::Information, QString::fromStdString(report.Text));
+      break;
+    case TSaveReport::TKind::Warning:
+      ShowMessage(MessageKind::Warning, QString::fromStdString(report.Text));
+      break;
+    case TSaveReport::TKind::Error:
+      ShowMessage(MessageKind::Error, QString::fromStdString(report.Text));
+      break;
+    case TSaveReport::TKind::None:
+      break;
+  }
+  ActionListUpdate();
+  return report;
 }
 
 void TMainForm::OpenChosenFile(const QString& name) {

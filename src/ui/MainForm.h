@@ -9,8 +9,10 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "recordwindow/RecordSave.h"
 #include "shell/Commands.h"
 #include "shell/OptionsDlg.h"
 #include "shell/RecentFiles.h"
@@ -49,6 +51,13 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void OpenRecentFile(const QString& name);
   // The command line: opens its first argument when that names an existing file.
   void ParamStart(const QStringList& arguments);
+
+  // Save (no name) or Save As (a name) on a record window, with a progress dialog while the
+  // rows are written and the result box afterwards.
+  TSaveReport SaveRecord(RecordWindow* window, const std::optional<QString>& newName);
+  // The name Save As uses for the name chosen in its dialog with the file type at
+  // filterIndex (0 COMTRADE, 1 ZAV, 2 all files).
+  static QString SaveAsName(const QString& chosen, int filterIndex);
 
   // Evaluates the enabling rule at once.
   void ActionListUpdate();
@@ -95,6 +104,7 @@ class TMainForm : public QMainWindow, private TOptionsHost {
 
   void RunCommand(TCommandId id);
   void FileOpen();
+  void FileSaveAs(RecordWindow* window);
   void FirstShow();
   void RebuildRecentMenu();
   void RebuildWindowMenu();

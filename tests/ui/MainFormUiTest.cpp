@@ -102,11 +102,12 @@ class MainFormUiTest : public QObject {
     Records files;
     QVERIFY(OpenAndWait(form, files("rec.cfg")));
     std::set<TCommandId> withWindow = always;
-    withWindow.insert(
-        {TCommandId::FakeOpenRecentAction, TCommandId::FileClose1, TCommandId::WindowCascade1,
-         TCommandId::WindowTileHorizontal1, TCommandId::WindowTileVertical1,
-         TCommandId::ViewNamesAction, TCommandId::TwoValueAction, TCommandId::BMarkerAction,
-         TCommandId::JMarkerAction, TCommandId::SzethuzAction, TCommandId::OsszenyomAction});
+    withWindow.insert({TCommandId::FakeOpenRecentAction, TCommandId::FileClose1,
+                       TCommandId::FileSave1, TCommandId::FileSaveAs1, TCommandId::WindowCascade1,
+                       TCommandId::WindowTileHorizontal1, TCommandId::WindowTileVertical1,
+                       TCommandId::ViewNamesAction, TCommandId::TwoValueAction,
+                       TCommandId::BMarkerAction, TCommandId::JMarkerAction,
+                       TCommandId::SzethuzAction, TCommandId::OsszenyomAction});
     QCOMPARE(Enabled(form), withWindow);
     QVERIFY(controls->MeresCmb()->isEnabled());
     QCOMPARE(controls->MeresCmb()->currentIndex(), 0);  // the window's first measuring type
@@ -329,6 +330,60 @@ class MainFormUiTest : public QObject {
     QCOMPARE(form.MdiArea()->subWindowList().size(), 0);
     QVERIFY(!form.isVisible());
     QVERIFY(catcher.Boxes.empty());
+  }
+
+  void SavingTellsTheResultAndKeepsTheWindow() {
+    Records files;
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    RecordWindow* w = form.ActiveRecordWindow();
+    QVERIFY(w && w->Model());
+    const int curves = w->Model()->ZirCurves().Count();
+    MessageCatcher catcher;
+    const TSaveReport saved = form.SaveRecord(w, files("copy.cfg"));
+    QVERIFY(saved.Saved);
+    QCOMPARE(catcher.Boxes.size(), size_t{1});
+    QCOMPARE(catcher.Boxes[0].Title, QStringLiteral("Information"));
+    QCOMPARE(catcher.Boxes[0].Text,
+             files("copy.cfg") + QStringLiteral(" file saved successfully."));
+    for (const char* f : {"copy.cfg", "copy.dat", "copy.inf"})
+      QVERIFY(std::filesystem::exists(files.dir.File(f)));
+    QCOMPARE(QString::fromStdString(w->Model()->FajlNev()), files("copy.cfg"));
+    QCOMPARE(w->Model()->ZirCurves().Count(), curves);
+
+    // A name of no record type: nothing is written, the window keeps its name.
+    catcher.Boxes.clear();
+    QVERIFY(!form.SaveRecord(w, files("copy.txt")).Saved);
+    QCOMPARE(catcher.Boxes.size(), size_t{1});
+    QCOMPARE(catcher.Boxes[0].Title, QStringLiteral("Warning"));
+    QVERIFY(catcher.Boxes[0].Text.contains(QStringLiteral("Nothing was saved")));
+    QVERIFY(!std::filesystem::exists(files.dir.File("copy.txt")));
+    QCOMPARE(QString::fromStdString(w->Model()->FajlNev()), files("copy.cfg"));
+
+    // The combined record is saved as a header and a data file beside it.
+    QVERIFY(OpenAndWait(form, files("combined.cff")));
+    RecordWindow* c = form.ActiveRecordWindow();
+    catcher.Boxes.clear();
+    form.Action(TCommandId::FileSave1)->trigger();
+    QCOMPARE(catcher.Boxes.size(), size_t{1});
+    QVERIFY(std::filesystem::exists(files.dir.File("combined.CFG")));
+    QVERIFY(std::filesystem::exists(files.dir.File("combined.DAT")));
+    QCOMPARE(QString::fromStdString(c->Model()->FajlNev()), files("combined.CFG"));
+  }
+
+  void SaveAsNamesFollowTheFileType() {
+    const struct {
+      const char* chosen;
+      int filter;
+      const char* name;
+    } cases[] = {{"/d/a.txt", 0, "/d/a.cfg"}, {"/d/a.CFG", 0, "/d/a.CFG"},
+                 {"/d/a", 0, "/d/a.cfg"},     {"/d/a", 1, "/d/a.zav"},
+                 {"/d/a.Zav", 1, "/d/a.Zav"}, {"/d/a.txt", 2, "/d/a.txt"},
+                 {"/d.x/a", 0, "/d.x/a.cfg"}};
+    for (const auto& c : cases)
+      QCOMPARE(TMainForm::SaveAsName(QString::fromLatin1(c.chosen), c.filter),
+               QString::fromLatin1(c.name));
   }
 
   void UncaughtExceptionIsShownAndTheProgramGoesOn() {
