@@ -111,6 +111,24 @@ class TZirCurve {
     if (!FColumn->Raw().Get(static_cast<size_t>(c), v)) return FNotValidErtek;
     return FSkalazott ? v * FSkalaA + FSkalaB : v;
   }
+  // The value of sample i when it is valid, in one look-up; false when it is not.
+  bool ValidY(int i, double& v) const {
+    assert(i >= 0 && i < PointCount());
+    const int64_t c = int64_t{i} + FEltolas;
+    if (FEltolt && (c < FOszlopTol || c >= FOszlopIg)) return false;
+    if (!FColumn->Raw().Get(static_cast<size_t>(c), v)) return false;
+    if (FSkalazott) v = v * FSkalaA + FSkalaB;
+    return true;
+  }
+  // Whether every valid value is a whole-number code of a and b: the curve shows a column of
+  // integers scaled by exactly a and b (the samples of a record read from integer data).
+  bool IntegerCodes(double a, double b) const {
+    const TRawSamples::TKind k = FColumn->Raw().Kind();
+    return (k == TRawSamples::TKind::Int16 || k == TRawSamples::TKind::Int32) &&
+           (FSkalazott ? FSkalaA == a && FSkalaB == b : a == 1 && b == 0);
+  }
+  // Whether the two curves show their samples at the very same times (one time base).
+  bool SharesTimes(const TZirCurve& other) const { return FIdok == other.FIdok; }
   bool NotValid(int i) const {
     assert(i >= 0 && i < PointCount());
     const int64_t c = int64_t{i} + FEltolas;

@@ -43,10 +43,14 @@ double ReadBack(const std::string& text) {
   return TryPontStrToFloat(text, v) ? v : 0;
 }
 
-void AppendInt(std::string& s, int64_t v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  s.append(buf, r.ptr);
+// Writes v at p (room for 20 characters) and returns the end.
+inline char* PutInt(char* p, int64_t v) {
+  return std::to_chars(p, p + 21, v).ptr;
+}
+
+// Rounds half away from zero, as llround.
+inline int64_t RoundCode(double q) {
+  return q >= 0 ? static_cast<int64_t>(q + 0.5) : -static_cast<int64_t>(-q + 0.5);
 }
 
 // The largest magnitude of the curve's valid values that are numbers; 0 without one.
@@ -65,10 +69,13 @@ double MaxAbs(const TZirCurve& c) {
 // curve values between the codes: those get a scaling of their own.)
 bool KeepsCodes(const TZirCurve& c, double a, double b) {
   if (!(a != 0) || !std::isfinite(a) || !std::isfinite(b)) return false;
-  for (int i = 0; i < c.PointCount(); ++i) {
-    if (c.NotValid(i)) continue;
-    const double v = c.Y(i);
-    if (!std::isfinite(v)) continue;
+  const int n = c.PointCount();
+  double lo, hi;
+  if (c.IntegerCodes(a, b) && c.ValidValueRange(0, n, lo, hi))
+    return std::fabs((lo - b) / a) <= 32767.0001 && std::fabs((hi - b) / a) <= 32767.0001;
+  for (int i = 0; i < n; ++i) {
+    double v;
+    if (!c.ValidY(i, v) || !std::isfinite(v)) continue;
     const double q = (v - b) / a;
     if (!(std::fabs(q) <= 32767) || std::fabs(q - std::round(q)) > 1e-4) return false;
   }
@@ -433,7 +440,21 @@ void TCmtdGen::SorIdo(int64_t p, double& t, double& h) const {
 
 bool TCmtdGen::DatIr(TOutFile& out) {
   ProgressThrottle progress(FProgress, FJelekDbSzama);
-  std::string& s = out.Buffer();
+  // Rows are built in a buffer of their own: a row is at most 22 characters a field.
+  const size_t rowMax = 22 * (AnalList.size() + DigitList.size() + 2) + 2;
+  std::vector<char> buffer(std::max<size_t>(TOutFile::kFlushSize, 4 * rowMax));
+  char* const begin = buffer.data();
+  char* const limit = begin + buffer.size() - rowMax;
+  char* w = begin;
+  auto flush = [&] {
+    out.Write(std::string_view(begin, static_cast<size_t>(w - begin)));
+    w = begin;
+    return !out.Failed();
+  };
+  // Curves on the grid curve's own times are read by index.
+  for (TAnal& a : AnalList)
+    a.Racson =
+        FRacsGorbe && a.Irhato && (a.Curve == FRacsGorbe || a.Curve->SharesTimes(*FRacsGorbe));
   size_t seg = 0;
   int64_t b = 0;        // the last row of the segments before
   double elapsed0 = 0;  // their time
@@ -455,17 +476,17 @@ bool TCmtdGen::DatIr(TOutFile& out) {
       t = FKezdRelativIdo + elapsed;
       stamp = std::trunc(elapsed * 1000 / FMultiplier);
     }
-    AppendInt(s, p + 1);
-    s += ',';
-    AppendInt(s, static_cast<int64_t>(stamp));
+    w = PutInt(w, p + 1);
+    *w++ = ',';
+    w = PutInt(w, static_cast<int64_t>(stamp));
     for (TAnal& a : AnalList) {
-      s += ',';
+      *w++ = ',';
       int64_t code = kMissing;
       if (a.Irhato) {
         const TZirCurve& c = *a.Curve;
         const int n = c.PointCount();
         int j = -1;
-        if (a.Curve == FRacsGorbe) {
+        if (a.Racson) {
           const int64_t ix = p - FRacsElott;
           if (ix >= 0 && ix < n) j = static_cast<int>(ix);
         } else {
@@ -478,15 +499,16 @@ bool TCmtdGen::DatIr(TOutFile& out) {
               j = j + 1;
           }
         }
-        if (j >= 0 && !c.NotValid(j)) {
-          const double q = (c.Y(j) - a.Tag) / a.Szorzo;
-          if (std::fabs(q) <= 32767.5) code = std::clamp<int64_t>(std::llround(q), -32767, 32767);
+        double v;
+        if (j >= 0 && c.ValidY(j, v)) {
+          const double q = (v - a.Tag) / a.Szorzo;
+          if (std::fabs(q) <= 32767.5) code = std::clamp<int64_t>(RoundCode(q), -32767, 32767);
         }
       }
-      AppendInt(s, code);
+      w = PutInt(w, code);
     }
     for (TDigital& d : DigitList) {
-      s += ',';
+      *w++ = ',';
       if (d.Irhato) {
         // Sample and hold: the last stored change at or before the row (within half an
         // interval after it); nothing before the channel's first sample.
@@ -498,15 +520,14 @@ bool TCmtdGen::DatIr(TOutFile& out) {
           ++d.Index;
         }
       }
-      AppendInt(s, d.Van ? d.EErt : 0);
+      w = PutInt(w, d.Van ? d.EErt : 0);
     }
-    s += "\r\n";
-    if (s.size() >= TOutFile::kFlushSize) {
-      out.Flush();
-      if (out.Failed()) return false;
-    }
+    *w++ = '\r';
+    *w++ = '\n';
+    if (w >= limit && !flush()) return false;
     if (!progress.Step(p)) return false;
   }
+  if (!flush()) return false;
   out.Flush();
   return !out.Failed() && progress.Done();
 }

@@ -74,6 +74,7 @@ class TCmtdGen {
     double Szorzo = 0, Tag = 0, Skew = 0;
     std::string Primer, PrimRatio, SecRatio;
     bool Irhato = false;  // within 10 s of the trigger: its values are written
+    bool Racson = false;  // on the grid curve's times
     int Cursor = 0;
   };
   struct TDigital {

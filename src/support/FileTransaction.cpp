@@ -42,26 +42,33 @@ TOutFile::~TOutFile() {
 }
 
 void TOutFile::Write(std::string_view bytes) {
-  FBuffer.append(bytes);
-  FlushIfLarge();
+  if (FBuffer.size() + bytes.size() < kFlushSize) {
+    FBuffer.append(bytes);
+    return;
+  }
+  Flush();
+  WriteAll(bytes);
 }
 
 void TOutFile::Flush() {
-  if (!Failed() && FFd >= 0) {
-    const char* p = FBuffer.data();
-    size_t left = FBuffer.size();
-    while (left > 0) {
-      const ssize_t n = ::write(FFd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        FError = SysError();
-        break;
-      }
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-  }
+  WriteAll(FBuffer);
   FBuffer.clear();
+}
+
+void TOutFile::WriteAll(std::string_view bytes) {
+  if (Failed() || FFd < 0) return;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(FFd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FError = SysError();
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
 }
 
 TFileTransaction::~TFileTransaction() {

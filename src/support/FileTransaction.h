@@ -18,11 +18,6 @@ class TOutFile {
   ~TOutFile();
 
   void Write(std::string_view bytes);
-  // The buffer to append to directly; call Flush (or Write) once it is large.
-  std::string& Buffer() { return FBuffer; }
-  void FlushIfLarge() {
-    if (FBuffer.size() >= kFlushSize) Flush();
-  }
   void Flush();
   bool Failed() const { return !FError.empty(); }
   const std::string& Error() const { return FError; }
@@ -33,6 +28,7 @@ class TOutFile {
  private:
   friend class TFileTransaction;
   TOutFile() = default;
+  void WriteAll(std::string_view bytes);
   std::string FTarget;  // the file to replace (a symbolic link's file)
   std::string FTemp;
   int FFd = -1;
