@@ -1,13 +1,15 @@
 // Fuzzes the whole open path of a record window: the header, the data file and the INF side
 // file as one input (the first four bytes give the lengths of the header and of the INF text,
 // the rest after them is the data file), then the curves, the first layout, the picture and
-// the measurements at two markers — what opening a record does before the user sees it.
+// the measurements at two markers — what opening a record does before the user sees it —
+// and then a save as COMTRADE that must read back.
 #include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
 #include <string>
 
+#include "recordwindow/CmtdGen.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordView.h"
 
@@ -82,5 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   window.Osszenyom();
   window.Osszenyom();
   tavlon::PaintRecordView(canvas, window, view);
+
+  // Saved as COMTRADE and read back: the writer must cope with whatever the reader took in,
+  // and what it writes must read.
+  static const std::string saved = base + "-saved.cfg";
+  tavlon::TCmtdGen gen(window, saved, (data[0] & 1) != 0);
+  if (gen.FileKonvertal()) {
+    tavlon::TMDIChild again;
+    again.SetCurveAreaSize(640, 400);
+    if (!again.CfgMegnyit(saved).empty()) __builtin_trap();
+    if (again.ZirCurves().Count() != window.ZirCurves().Count()) __builtin_trap();
+  }
   return 0;
 }

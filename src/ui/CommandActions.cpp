@@ -75,6 +75,8 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
   switch (id) {
     case TCommandId::FileOpen1:
       return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case TCommandId::FileSave1:
+      return style->standardIcon(QStyle::SP_DialogSaveButton);
     case TCommandId::WindowCascade1:
       return Drawn([](QPainter& p) {
         Window(p, QRectF(1.5, 1.5, 11, 9));

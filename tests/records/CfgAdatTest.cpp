@@ -128,6 +128,26 @@ TEST(CfgAdat, AsciiValuesMissingAndDigitalBytes) {
   EXPECT_EQ(l.rec->RelIdokRaw()[2], 2000);
 }
 
+// Text data files mark a missing sample with 99999 where the channel's declared codes leave
+// it out; inside the declared range it is a value.
+TEST(CfgAdat, Ascii99999OutsideTheDeclaredRangeIsMissing) {
+  TempDir dir;
+  std::string cfg = Cfg(2, 0, "1\n1000,3", "ASCII");
+  const size_t second = cfg.find("2,A2,");
+  cfg.replace(cfg.find("-32767,32767", second), 12, "-99999,99999");
+  const std::string dat = "1,0,99999,99999\n2,1000,99999.0,5\n3,2000,-99999,-99999\n";
+  Loaded l = Load(dir, cfg, dat);
+  ASSERT_EQ(l.message, "");
+  const TAnalog& a1 = *l.rec->Analogok()[0];
+  const TAnalog& a2 = *l.rec->Analogok()[1];
+  EXPECT_TRUE(a1.NotValid(0));
+  EXPECT_TRUE(a1.NotValid(1));
+  EXPECT_FALSE(a1.NotValid(2));
+  EXPECT_DOUBLE_EQ(a1.Ertek(2), -99999);
+  EXPECT_FALSE(a2.NotValid(0));
+  EXPECT_DOUBLE_EQ(a2.Ertek(0), 99999);
+}
+
 TEST(CfgAdat, AsciiRowCountAndConversionErrors) {
   TempDir dir;
   const std::string cfg = Cfg(1, 1, "1\n1000,3", "ASCII");

@@ -11,6 +11,7 @@
 #include "records/KxInfFile.h"
 #include "recordwindow/CmtdGen.h"
 #include "recordwindow/MDIChild.h"
+#include "support/FileNames.h"
 #include "support/TextHelpers.h"
 
 using namespace tavlon;
@@ -193,4 +194,40 @@ TEST(SaveRoundTrip, SaveAsCarriesTheSideFileAlong) {
   EXPECT_EQ(inf.ReadInteger("KX Sample", "FmtFileByte", 0), 12);
   EXPECT_EQ(w->FajlNev(), dir.File("copy.cfg"));
   EXPECT_EQ(w->FajlNevOrig(), dir.File("r.cfg"));
+}
+
+// A combined record saves as a header and a data file beside it; files of those names that
+// are there already are replaced only when the user says so.
+TEST(SaveRoundTrip, ACombinedRecordAsksBeforeReplacingFilesBesideIt) {
+  const std::string src = std::string(TAVLON_TEST_DATA) +
+                          "/samples/dparrini__python-comtrade/tests/sample_files/sample_ascii.cff";
+  TempDir dir;
+  fs::copy_file(src, dir.File("rec.cff"));
+  dir.Write("rec.dat", "another record's data");
+  auto w = Open(dir.File("rec.cff"));
+  ASSERT_TRUE(w);
+  std::vector<std::string> asked;
+  TSaveOptions no;
+  no.Confirm = [&asked](const std::string& q) {
+    asked.push_back(q);
+    return false;
+  };
+  const TSaveReport declined = w->Save(no);
+  EXPECT_FALSE(declined.Saved);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(dir.File("rec.dat")), std::string::npos);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir.File("rec.dat"), bytes));
+  EXPECT_EQ(bytes, "another record's data");
+  EXPECT_EQ(w->FajlNev(), dir.File("rec.cff"));
+
+  TSaveOptions yes;
+  yes.Confirm = [](const std::string&) { return true; };
+  const TSaveReport saved = w->Save(yes);
+  ASSERT_TRUE(saved.Saved) << saved.Text;
+  EXPECT_EQ(w->FajlNev(), dir.File("rec.CFG"));
+  EXPECT_TRUE(FileExists(dir.File("rec.cff")));  // the combined file stays as it was
+  auto again = Open(dir.File("rec.CFG"));
+  ASSERT_TRUE(again);
+  ExpectSameRecord(*w, *again);
 }
