@@ -38,11 +38,16 @@ int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // The size of a record window on a common screen: the view and markers are stored as times,
   // whatever part of the record the window shows.
   window.SetCurveAreaSize(1200, 700);
-  const std::string message = window.CfgMegnyit(CmtdRecordPath(in));
+  // A legacy record with its continuation files joined as the settings say, else COMTRADE.
+  TLoadedRecord record;
+  const std::string message = RecordFileLoad(CmtdRecordPath(in), window.Settings(),
+                                             options.FolytOsszefuz(), TProgressFn(), record);
   if (!message.empty()) {
     err << message << '\n';
     return 1;
   }
+  for (const std::string& notice : record.Notices) err << notice << '\n';
+  window.Adopt(std::move(record));
   for (const std::string& w : window.Warnings()) err << "warning: " << w << '\n';
   const TSaveReport report = window.SaveAs(target, save);
   (report.Saved ? out : err) << report.Text << '\n';

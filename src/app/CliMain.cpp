@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "                                 their value boxes, into a PNG (ROW counts from 1)\n"
     "       tavlon-cli convert IN OUT [--rev 1999|2013]\n"
     "                                 open IN with its INF side file and save it as OUT\n"
-    "                                 (OUT.cfg: COMTRADE with an ASCII data file)\n"
+    "                                 (IN: .cfg, .cff or .zav; OUT: .cfg for COMTRADE with an\n"
+    "                                 ASCII data file, .zav for the legacy format)\n"
     "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n";
 
 }  // namespace

@@ -39,14 +39,6 @@ class TUpdateBatch {
   TZirCurve& FCurve;
 };
 
-// At most maxBytes of a UTF-8 text, cut before a character that would not fit whole.
-std::string CutUtf8(const std::string& text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  size_t n = maxBytes;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  return text.substr(0, n);
-}
-
 // Half to even, held inside the range of int.
 int RoundToInt(double v) {
   return static_cast<int>(std::clamp(RoundHalfEven(v), double{INT_MIN}, double{INT_MAX}));

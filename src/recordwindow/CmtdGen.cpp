@@ -109,26 +109,14 @@ std::string EncodeHeader(const std::string& utf8) {
   return utf8;
 }
 
-// The name a written file gets: an existing file of that name in another letter case is the
-// one replaced, a new one takes the case of the header's extension.
-std::string Companion(const std::string& cfg, const char* ext) {
-  std::string e = ext;
-  const std::string cfgExt = ExtractFileExt(cfg);
-  if (!cfgExt.empty() && std::islower(static_cast<unsigned char>(cfgExt.back())))
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string wanted = ChangeFileExt(cfg, e);
-  const std::string found = FindFileIgnoringCase(wanted);
-  return found.empty() ? wanted : found;
-}
-
 }  // namespace
 
 TCmtdGen::TCmtdGen(TMDIChild& window, const std::string& fileName, bool rev1999)
     : FMdi(window), FRev1999(rev1999) {
   FCfgFileName = FindFileIgnoringCase(fileName);
   if (FCfgFileName.empty()) FCfgFileName = fileName;
-  FDatFileName = Companion(FCfgFileName, ".DAT");
-  FInfFileName = Companion(FCfgFileName, ".INF");
+  FDatFileName = CompanionFile(FCfgFileName, ".DAT");
+  FInfFileName = CompanionFile(FCfgFileName, ".INF");
 }
 
 double TCmtdGen::ScaleFor(double m) {

@@ -58,6 +58,16 @@ std::vector<TFrek> ReadRates(TKxInfFileW& inf) {
   return rates;
 }
 
+// The trigger as the side file holds it; empty for a time stamp that is no date (a legacy
+// record may hold one), so that the file never matches a record.
+std::string TriggerText(const TRogzIdo& t) {
+  try {
+    return RogzIdoCmtdSzoveg(t, 0);
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 // Erases the sections of a family (name containing `family`) that were there before and were
 // not written now.
 void EraseLeftOver(TKxInfFileW& inf, const std::vector<std::string>& before,
@@ -117,13 +127,13 @@ void CmtdDataToInfData(const TCfgAdat2& rec, TZirCurves& curves, TCmtdInfAdat& a
   adat.VanCmtdAdat = true;
 }
 
-bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window) {
+bool LoadCmtdInf(TCfgAdat2& rec, TCmtdInfAdat& adat, std::string& devID, double& timeMultiplier,
+                 TZirCurves& curves) {
   TKxInfFileW& inf = rec.InfFile();
   try {
-    window.CmtdInf().InfFrekvenciak = ReadRates(inf);
-    window.SetDevID(inf.ReadString(kInfCmtd, "DevID", ""));
-    window.SetTimeMultiplier(inf.ReadFloat(kInfCmtd, "TimeMul", 1.0));
-    TZirCurves& curves = window.ZirCurves();
+    adat.InfFrekvenciak = ReadRates(inf);
+    devID = inf.ReadString(kInfCmtd, "DevID", "");
+    timeMultiplier = inf.ReadFloat(kInfCmtd, "TimeMul", 1.0);
     for (int i = 0; i < curves.Count(); ++i) {
       curves.Items(i).SetInfSzorzo(0);
       curves.Items(i).SetInfTag(0);
@@ -147,6 +157,15 @@ bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window) {
     rec.IncorrectInf();
     return false;
   }
+}
+
+bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window) {
+  std::string devID = window.DevID();
+  double timeMultiplier = window.TimeMultiplier();
+  const bool ok = LoadCmtdInf(rec, window.CmtdInf(), devID, timeMultiplier, window.ZirCurves());
+  window.SetDevID(devID);
+  window.SetTimeMultiplier(timeMultiplier);
+  return ok;
 }
 
 void WriteZavInf(TCfgAdat2& rec, const TMDIChild& window) {
@@ -175,7 +194,7 @@ void PutZavInf(TKxInfFileW& inf, const TMDIChild& window) {
   inf.WriteFloat(kInfSample, "LMarker", bal ? bal->PozicioIdo() : kNincsIdo);
   inf.WriteFloat(kInfSample, "RMarker", jobb ? jobb->PozicioIdo() : kNincsIdo);
   inf.WriteInteger(kInfSample, "ChCount", static_cast<int32_t>(curves.size()));
-  inf.WriteString(kInfSample, "TriggerTime", RogzIdoCmtdSzoveg(window.MintaIdo(), 0));
+  inf.WriteString(kInfSample, "TriggerTime", TriggerText(window.MintaIdo()));
   inf.WriteInteger(kInfSample, "OrigChCount", window.EredetiJelDb());
   inf.WriteInteger(kInfSample, "IDMax", window.JelIDMax());
   inf.WriteString(kInfCmtd, "DevID", TCfgAdat2::FieldsToStr(window.DevID()));
@@ -218,7 +237,7 @@ void PutCmtdInf(TKxInfFileW& inf, const TMDIChild& window) {
   inf.WriteString(kInfCmtd, "CmtdStation", TCfgAdat2::FieldsToStr(window.AllomasNev()));
   inf.WriteInteger(kInfCmtd, "ChCount", static_cast<int32_t>(curves.size()));
   inf.WriteInteger(kInfCmtd, "A_ChCount", window.AnalogDb());
-  inf.WriteString(kInfCmtd, "CmtdTriggerTime", RogzIdoCmtdSzoveg(window.MintaIdo(), 0));
+  inf.WriteString(kInfCmtd, "CmtdTriggerTime", TriggerText(window.MintaIdo()));
   WriteRates(inf, window.CmtdInf().InfFrekvenciak);
   inf.WriteString(kInfCmtd, "DevID", TCfgAdat2::FieldsToStr(window.DevID()));
   inf.WriteFloat(kInfCmtd, "TimeMul", window.TimeMultiplier());

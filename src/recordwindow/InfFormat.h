@@ -32,6 +32,9 @@ void CmtdDataToInfData(const TCfgAdat2& rec, TZirCurves& curves, TCmtdInfAdat& a
 // multiplier and the analog curves' scaling); false for an incorrect INF (the record's
 // warning says so).
 bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window);
+// The same into the parts of a record being loaded.
+bool LoadCmtdInf(TCfgAdat2& rec, TCmtdInfAdat& adat, std::string& devID, double& timeMultiplier,
+                 TZirCurves& curves);
 
 // Write the window's display format / COMTRADE data into the record's INF store and the file.
 // Throw ExceptionW when the file cannot be written (it is then left as it was).

@@ -22,6 +22,26 @@ std::string TMDIChild::CfgMegnyit(const std::string& name, const TProgressFn& pr
   return message;
 }
 
+std::string TMDIChild::ZavMegnyit(const std::string& name, const TProgressFn& progress) {
+  TLoadedRecord rec;
+  const std::string message = ZavRecordLoad(name, FSettings, progress, rec);
+  if (message.empty()) Adopt(std::move(rec));
+  return message;
+}
+
+TFolytEredmeny TMDIChild::FolytMegnyit(const std::string& name, std::string& detail) {
+  const TFolytEredmeny r =
+      ZavFolytatas(name, FAllomasNev, FEredetiJelDb, FSettings, FZirCurves, TProgressFn(), detail);
+  if (r == TFolytEredmeny::Ok) {
+    // The time limits only grow with what was appended.
+    int min = MinRelIdo(), max = MaxRelIdo();
+    for (int i = 0; i < FZirCurves.Count(); ++i) IdoHatarBovit(FZirCurves.Items(i), min, max);
+    FTimeScale.SetLimits(min, max);
+    SetCurves(false);
+  }
+  return r;
+}
+
 void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FFileName = rec.FileName;
   FFileNameOrig = rec.FileName;
@@ -37,6 +57,7 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FJelIDMax = rec.JelIDMax;
   FWarnings = std::move(rec.Warnings);
   FCmtdInf = std::move(rec.CmtdInf);
+  FOsszefuzott = rec.Osszefuzott;
   RefreshCaption();
   FZirCurves.BeginUpdate();
   while (rec.Curves->Count() > 0) FZirCurves.Adopt(rec.Curves->Extract(0));

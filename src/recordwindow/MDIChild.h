@@ -23,6 +23,7 @@
 #include "recordwindow/StripLayout.h"
 #include "recordwindow/StripSelection.h"
 #include "recordwindow/TimeScale.h"
+#include "recordwindow/ZavFile.h"
 
 namespace tavlon {
 
@@ -43,6 +44,13 @@ class TMDIChild : public TMarkerHost {
   // Loads a COMTRADE record (.CFG or .CFF) into the empty window. An empty result on success,
   // else the reader's message (the window then stays empty).
   std::string CfgMegnyit(const std::string& name, const TProgressFn& progress = TProgressFn());
+  // Reads a legacy ZAV file into the empty window; "" or why it failed.
+  std::string ZavMegnyit(const std::string& name, const TProgressFn& progress = TProgressFn());
+  // Appends a continuation file to the window's curves (all or nothing).
+  TFolytEredmeny FolytMegnyit(const std::string& name, std::string& detail);
+  // Joined from continuation files: a ZAV save under the record's own name removes them.
+  bool Osszefuzott() const { return FOsszefuzott; }
+  void SetOsszefuzott(bool v) { FOsszefuzott = v; }
   // Takes over a record loaded elsewhere (CmtdRecordLoad on a worker) into the empty window and
   // finishes the load: limits, strips, zoom, view and markers.
   void Adopt(TLoadedRecord&& rec);
@@ -283,6 +291,7 @@ class TMDIChild : public TMarkerHost {
   std::string FCaption;
   std::vector<std::string> FWarnings;
   TCmtdInfAdat FCmtdInf;
+  bool FOsszefuzott = false;
   bool FNevLathato = true;
   int FNamesWidth = kNamesDesignWidth;
   bool FZooming = false;

@@ -1,6 +1,7 @@
 // Saving a record window: which writer runs for which name, what the user is asked and told.
 #include "recordwindow/CmtdGen.h"
 #include "recordwindow/MDIChild.h"
+#include "recordwindow/ZavFile.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
 #include "support/TextHelpers.h"
@@ -41,13 +42,20 @@ TSaveReport TMDIChild::Save(const TSaveOptions& options) {
     Changed();
     return report;
   }
+  if (SameTextAscii(ExtractFileExt(name), ".ZAV")) {
+    report = ZavMent(*this, name, FSettings.DefAnalogHigh, options.Progress);
+    // The continuation files of a joined record are in the saved file now: they go once it
+    // is complete, and only beside the record they were joined to.
+    if (report.Saved && FOsszefuzott && SameFile(name, FFileNameOrig)) FolytFajlokTorol(name);
+    Changed();
+    return report;
+  }
   report.Kind = K::Warning;
-  if (SameTextAscii(ExtractFileExt(name), ".ZAV"))
-    report.Text = Tr("Saving in the ZAV format is not available.");
-  else
+  {
     report.Text = FormatMessageText(
         Tr("Nothing was saved: \"%s\" is not the name of a COMTRADE (.cfg) or ZAV (.zav) file."),
         {name});
+  }
   return report;
 }
 

@@ -1,11 +1,17 @@
 #include "recordwindow/RecordLoad.h"
 
+#include <algorithm>
 #include <new>
 
 #include "curves/RecordCurves.h"
 #include "records/CfgAdat2.h"
 #include "records/RecordErrors.h"
 #include "recordwindow/RecordWindowSettings.h"
+#include "recordwindow/ZavFile.h"
+#include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
+#include "support/Translation.h"
 
 namespace tavlon {
 
@@ -50,6 +56,39 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     out.Curves = std::make_unique<TZirCurves>();
     return NotEnoughMemoryText(samples, needed);
   }
+}
+
+std::string RecordFileLoad(const std::string& name, const TRecordWindowSettings& settings,
+                           bool join, const TProgressFn& progress, TLoadedRecord& out) {
+  if (!IsZavFileName(name)) return CmtdRecordLoad(name, settings, progress, out);
+  std::string message;
+  try {
+    message = ZavRecordLoad(name, settings, progress, out);
+  } catch (const std::bad_alloc&) {
+    out.Curves = std::make_unique<TZirCurves>();
+    // Every sample of the file takes two doubles.
+    const int64_t samples =
+        std::max<int64_t>(0, FileSize(name)) / static_cast<int64_t>(kZavMintaSize);
+    return NotEnoughMemoryText(samples, static_cast<uint64_t>(samples) * 16);
+  }
+  if (!message.empty() || !join) return message;
+  bool last = false;
+  for (int i = 1; i <= 99; ++i) {
+    const std::string part = ZavFolytFajl(name, i);
+    if (part.empty()) break;
+    std::string detail;
+    const TFolytEredmeny r = ZavFolytatas(part, out.AllomasNev, out.EredetiJelDb, settings,
+                                          *out.Curves, progress, detail);
+    last = r == TFolytEredmeny::Ok;
+    if (last) continue;
+    const std::string code = FormatMessageText(Tr("Read error (code: %d)"), {"0"});
+    if (r == TFolytEredmeny::CannotJoin) out.Notices.push_back(detail);
+    out.Notices.push_back(code + "\n" + part +
+                          (r == TFolytEredmeny::ReadError ? "\n" + detail : ""));
+    break;
+  }
+  out.Osszefuzott = last;
+  return "";
 }
 
 }  // namespace tavlon

@@ -36,6 +36,10 @@ struct TLoadedRecord {
   int ZoomIx = 0;
   double ViewStart = -1e10;
   double BalIdo = -1e10, JobbIdo = -1e10;
+  // A legacy record joined from continuation files.
+  bool Osszefuzott = false;
+  // Messages of continuation files that could not be joined, each one error box.
+  std::vector<std::string> Notices;
 };
 
 // Reads a COMTRADE record (.CFG or .CFF) with the window's settings into `out`. An empty
@@ -43,5 +47,11 @@ struct TLoadedRecord {
 // HibaSzoveg(kErrCancelled)). Safe to run on any thread; touches nothing shared.
 std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings& settings,
                            const TProgressFn& progress, TLoadedRecord& out);
+
+// Reads a record by its extension: a ".ZAV" as a legacy record (and, with `join`, its
+// continuation files .Z01 … onto it, up to the first missing one or the first that fails,
+// whose messages go to out.Notices), anything else as COMTRADE.
+std::string RecordFileLoad(const std::string& name, const TRecordWindowSettings& settings,
+                           bool join, const TProgressFn& progress, TLoadedRecord& out);
 
 }  // namespace tavlon

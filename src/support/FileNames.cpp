@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,16 @@ std::string FindFileIgnoringCase(const std::string& path) {
       return dir.empty() ? candidate : (dir / candidate).string();
   }
   return "";
+}
+
+std::string CompanionFile(const std::string& path, const std::string& ext) {
+  std::string e = ext;
+  const std::string own = ExtractFileExt(path);
+  if (!own.empty() && std::islower(static_cast<unsigned char>(own.back())))
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string wanted = ChangeFileExt(path, e);
+  const std::string found = FindFileIgnoringCase(wanted);
+  return found.empty() ? wanted : found;
 }
 
 std::string CmtdRecordPath(const std::string& path) {

@@ -15,6 +15,10 @@ bool FileExists(const std::string& path);
 // The existing file whose name equals path's without regard to case (the exact spelling
 // first); empty when none exists.
 std::string FindFileIgnoringCase(const std::string& path);
+// The name a file written beside `path` gets for the extension ext (".DAT"): an existing file
+// of that name in another letter case is the one meant; a new one takes the letter case of
+// path's extension.
+std::string CompanionFile(const std::string& path, const std::string& ext);
 // The size of a regular file, -1 when it cannot be read.
 int64_t FileSize(const std::string& path);
 

@@ -17,6 +17,13 @@ std::string_view TrimView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+std::string CutUtf8(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t n = maxBytes;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
+}
+
 std::string Trim(std::string_view s) {
   return std::string(TrimView(s));
 }

@@ -23,6 +23,8 @@ inline bool IsTrimChar(char c) {
 
 std::string_view TrimView(std::string_view s);
 std::string Trim(std::string_view s);
+// At most maxBytes of a UTF-8 text, cut before a character that would not fit whole.
+std::string CutUtf8(const std::string& text, size_t maxBytes);
 
 // Splits a line into trimmed fields. maxFields > 0 caps the list (the last field keeps the
 // rest of the line) and pads it with empty fields to exactly maxFields entries.

@@ -313,20 +313,19 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
 RecordWindow* TMainForm::OpenRecordFile(const QString& name) {
   const TRecordToOpen record = RecordToOpen(name.toStdString());
   if (record.Kind == TRecordKind::None) return nullptr;
-  if (record.Kind == TRecordKind::Zav) {
-    // Legacy records have no reader yet: the read fails as an unreadable one would.
-    ShowMessage(MessageKind::Error,
-                FormatMessage(tr("Read error (code: %d)"), QStringLiteral("1")));
-    emit RecordLoaded(name, false);
-    return nullptr;
-  }
-  const QString file = QString::fromStdString(record.FileName);
+  return OpenRecord(QString::fromStdString(record.FileName), 0);
+}
+
+RecordWindow* TMainForm::OpenRecord(const QString& file, int part) {
+  const bool zav = IsZavFileName(file.toStdString());
+  // With "Join split ZAV files" the first file's window reads its continuations as well.
+  const bool join = zav && part == 0 && options_->Model().FolytOsszefuz();
   RecordWindow* window = NewRecordWindow(file);
   auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
   // The record is read in the background; the hourglass stays over its window until then.
   sub->setCursor(Qt::WaitCursor);
   connect(window, &RecordWindow::LoadFinished, this,
-          [this, window, sub, file](bool ok, const QString& message) {
+          [this, window, sub, file, part, zav, join](bool ok, const QString& message) {
             sub->unsetCursor();
             if (!ok && message.isEmpty()) {
               // Cancelled by the user: the window goes without a word.
@@ -334,23 +333,34 @@ RecordWindow* TMainForm::OpenRecordFile(const QString& name) {
               emit RecordLoaded(file, false);
               return;
             }
+            // A continuation file that fails is reported with code 0, the record itself with 1.
+            const QString code = part > 0 ? QStringLiteral("0") : QStringLiteral("1");
             if (!ok) {
               // One box: the reader's text, then the code.
-              ShowMessageOnScreen(MessageKind::Error, message + QStringLiteral("\n\n") +
-                                                          FormatMessage(tr("Read error (code: %d)"),
-                                                                        QStringLiteral("1")));
+              ShowMessageOnScreen(MessageKind::Error,
+                                  message + QStringLiteral("\n\n") +
+                                      FormatMessage(tr("Read error (code: %d)"), code));
               sub->close();
               emit RecordLoaded(file, false);
               return;
             }
             window->Model()->SetNevLathato(Action(TCommandId::ViewNamesAction)->isChecked());
-            recent_.Add(file.toStdString());
+            if (part == 0) recent_.Add(file.toStdString());
             ActionListUpdate();
+            for (const std::string& notice : window->TakeNotices())
+              ShowMessageOnScreen(MessageKind::Error, QString::fromStdString(notice));
             emit RecordLoaded(file, true);
+            // Without joining, each continuation file opens in a window of its own, one after
+            // the other while they read.
+            if (zav && !join) {
+              // The continuation names come from the first file's name.
+              const std::string next = ZavFolytFajl(file.toStdString(), part + 1);
+              if (part < 99 && !next.empty()) OpenRecord(QString::fromStdString(next), part + 1);
+            }
           });
   connect(window, &RecordWindow::StateChanged, this, &TMainForm::ActionListUpdate);
   connect(window, &RecordWindow::MarkerReadoutChanged, this, &TMainForm::ActionListUpdate);
-  window->StartLoading(file);
+  window->StartLoading(file, join);
   return window;
 }
 

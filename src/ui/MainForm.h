@@ -104,6 +104,8 @@ class TMainForm : public QMainWindow, private TOptionsHost {
 
   void RunCommand(TCommandId id);
   void FileOpen();
+  // part 0: the record itself; n: its n-th continuation file in a window of its own.
+  RecordWindow* OpenRecord(const QString& file, int part);
   void FileSaveAs(RecordWindow* window);
   void FirstShow();
   void RebuildRecentMenu();

@@ -85,7 +85,7 @@ void RecordWindow::StopLoader() {
   if (loader_.joinable()) loader_.join();
 }
 
-void RecordWindow::StartLoading(const QString& path) {
+void RecordWindow::StartLoading(const QString& path, bool join) {
   StopLoader();
   path_ = path;
   setWindowTitle(QDir::toNativeSeparators(path));
@@ -97,7 +97,7 @@ void RecordWindow::StartLoading(const QString& path) {
   job_ = job;
   const std::string file = path.toStdString();
   const TRecordWindowSettings settings = model_->Settings();
-  loader_ = std::thread([this, job, file, settings] {
+  loader_ = std::thread([this, job, file, settings, join] {
     // The window waits for this thread before it goes, so `this` outlives every call here.
     TProgressFn progress = [this, job](double f) {
       if (job->cancel) return false;
@@ -106,7 +106,7 @@ void RecordWindow::StartLoading(const QString& path) {
       return true;
     };
     try {
-      job->message = CmtdRecordLoad(file, settings, progress, job->record);
+      job->message = RecordFileLoad(file, settings, join, progress, job->record);
     } catch (const std::exception& e) {
       job->message = e.what();
     }
@@ -136,6 +136,7 @@ void RecordWindow::OnLoaded() {
     emit LoadFinished(false, QString::fromStdString(job->message));
     return;
   }
+  notices_ = std::move(job->record.Notices);
   model_->Adopt(std::move(job->record));
   ready_ = true;
   model_->SetOnChanged([this] { OnModelChanged(); });

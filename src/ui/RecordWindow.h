@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "recordwindow/MDIChild.h"
 
@@ -30,7 +31,10 @@ class RecordWindow : public QWidget {
   ~RecordWindow() override;
 
   // Starts reading the record (a .CFG or .CFF path); LoadFinished tells the end.
-  void StartLoading(const QString& path);
+  // join: a legacy record's continuation files are joined onto it.
+  void StartLoading(const QString& path, bool join = false);
+  // The messages of continuation files that could not be joined (taken once).
+  std::vector<std::string> TakeNotices() { return std::move(notices_); }
   // Stops a load that runs; LoadFinished then tells a cancelled load (ok false, empty message).
   void CancelLoading();
   bool IsReady() const { return ready_; }
@@ -62,6 +66,7 @@ class RecordWindow : public QWidget {
   QString path_;
   bool ready_ = false;
   std::shared_ptr<LoadJob> job_;
+  std::vector<std::string> notices_;
   std::thread loader_;
   QStackedWidget* stack_ = nullptr;
   QProgressBar* progress_ = nullptr;
