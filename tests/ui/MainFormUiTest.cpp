@@ -18,11 +18,13 @@
 #include "UiTestSupport.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
+#include "recordwindow/MDIChild.h"
 #include "support/ExceptionW.h"
 #include "ui/CommandActions.h"
 #include "ui/MainForm.h"
 #include "ui/MarkerControls.h"
 #include "ui/NameColumn.h"
+#include "ui/OptionsDialog.h"
 #include "ui/RecordWindow.h"
 
 using namespace tavlon;
@@ -370,6 +372,36 @@ class MainFormUiTest : public QObject {
     QVERIFY(std::filesystem::exists(files.dir.File("combined.CFG")));
     QVERIFY(std::filesystem::exists(files.dir.File("combined.DAT")));
     QCOMPARE(QString::fromStdString(c->Model()->FajlNev()), files("combined.CFG"));
+  }
+
+  void LegacyRecordsOpenWithTheirContinuations() {
+    Records files;
+    // REC.ZAV written from the demo record, rec.z01 its continuation, REC.Z02 no ZAV at all.
+    {
+      TMDIChild demo;
+      QCOMPARE(QString::fromStdString(demo.CfgMegnyit(files.dir.File("rec.cfg"))), QString());
+      QVERIFY(demo.SaveAs(files.dir.File("REC.ZAV"), TSaveOptions()).Saved);
+    }
+    std::filesystem::copy_file(files.dir.File("REC.ZAV"), files.dir.File("rec.z01"));
+    TMainForm form;
+    form.show();
+    MessageCatcher catcher;
+    QVERIFY(OpenAndWait(form, files("REC.ZAV")));
+    QCOMPARE(form.MdiArea()->subWindowList().size(), 1);
+    TMDIChild* joined = form.ActiveRecordWindow()->Model();
+    QVERIFY(joined && joined->Osszefuzott());
+    QCOMPARE(joined->ZirCurves().Items(0).PointCount(), 2 * 1000);
+    QVERIFY(catcher.Boxes.empty());
+
+    // Without joining, each continuation opens in a window of its own; one that cannot be read
+    // is reported with code 0 and ends the row.
+    files.dir.Write("REC.Z02", "not a record");
+    files.dir.Write("REC.Z03", "");
+    form.Options()->Model().SetFolytOsszefuz(false);
+    QVERIFY(OpenAndWait(form, files("REC.ZAV")));
+    QTRY_COMPARE(catcher.Boxes.size(), size_t{1});
+    QVERIFY(catcher.Boxes[0].Text.endsWith(QStringLiteral("Read error (code: 0)")));
+    QCOMPARE(form.MdiArea()->subWindowList().size(), 3);
   }
 
   void SaveAsNamesFollowTheFileType() {
