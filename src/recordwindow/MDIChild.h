@@ -194,6 +194,17 @@ class TMDIChild : public TMarkerHost {
   }
 
   // --- Identity and caption -------------------------------------------------------------------
+  // --- Calculated curves and scales (MDIChildCalc.cpp) -----------------------------------------
+  // A new curve computed from the descriptor, appended to the collection (not yet in a strip);
+  // null when it cannot be made (no operation, a missing source, a result that is no number).
+  TZirCurve* KepzettGorbeKeszit(const TKepzesLeiro& d);
+  // The same, named, with the next identifier, in a strip of its own after the first selected
+  // row (at the end without a selection), which becomes the selection.
+  TZirCurve* KepzettGorbe(const TKepzesLeiro& d, const std::string& name, const std::string& units);
+  // Every analog curve takes the symmetric scale of the widest scale among the curves of its
+  // units.
+  void SameMinMax();
+
   // --- Saving (MDIChildSave.cpp) ---------------------------------------------------------------
   // Saves under the window's file name: a .CFG name as COMTRADE, a .CFF record as .CFG beside
   // it; the report says what to show.

@@ -13,17 +13,6 @@ namespace tavlon {
 
 namespace {
 
-// A number as the user types it: the locale's decimal separator, no thousands separators.
-bool LocaleStrToFloat(const std::string& text, double& value) {
-  const char sep = FormatSettings().DecimalSeparator;
-  std::string s = text;
-  if (sep != '.') {
-    if (s.find('.') != std::string::npos) return false;
-    std::replace(s.begin(), s.end(), sep, '.');
-  }
-  return TryPontStrToFloat(s, value);
-}
-
 int CodePoints(const std::string& text) {
   int n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80;
@@ -232,7 +221,7 @@ std::string TMarkerPair::PozValasz(bool bal, const std::string& text) {
   double value = 0;
   // The time is kept to 0.01 ms; the range applies to the kept time, so a typed 15.004 passes
   // an upper limit of 15.
-  const bool parsed = LocaleStrToFloat(text, value);
+  const bool parsed = TryLocaleStrToFloat(text, value);
   const double uj = parsed ? RoundHalfEven(value * 100) / 100 : 0;
   if (!parsed || !(uj >= lower && uj <= upper))
     return FormatMessageText(Tr("'%s' is not a valid floating point value"), {text});

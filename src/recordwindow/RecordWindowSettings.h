@@ -21,6 +21,7 @@ struct TRecordWindowSettings {
   bool FileNameInCaption = false;
   bool HideNotChanged = false;
   bool VisibleGrid = true;
+  TCanvasColor DefCalcColor = 0x008000;  // green: calculated curves
   // The channels' default colours; their default height is always DefAnalogHigh.
   TChannelDefaults ChannelDefaults;
 };

@@ -1,8 +1,12 @@
 #include "support/FormatSettings.h"
 
 #include <langinfo.h>
+
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+
+#include "support/TextHelpers.h"
 
 namespace tavlon {
 
@@ -148,6 +152,30 @@ std::string FormatDateTimePattern(const std::string& pattern, int year, int mont
     i += n;
   }
   return out;
+}
+
+bool TryLocaleStrToFloat(std::string_view text, double& value) {
+  const char sep = FormatSettings().DecimalSeparator;
+  std::string s(TrimView(text));
+  if (sep != '.') {
+    if (s.find('.') != std::string::npos) return false;
+    std::replace(s.begin(), s.end(), sep, '.');
+  }
+  return TryPontStrToFloat(s, value);
+}
+
+bool LocaleNumberKeyAccepted(const std::string& text, char key) {
+  if (key >= '0' && key <= '9') return true;
+  if (key == '+' || key == '-') return text.find_first_of("+-") == std::string::npos;
+  const char sep = FormatSettings().DecimalSeparator;
+  if (key == sep) return text.find(sep) == std::string::npos;
+  return static_cast<unsigned char>(key) < 0x20;
+}
+
+std::string LocaleFloatToStr(double value) {
+  std::string s = PontFloatToStr(value);
+  std::replace(s.begin(), s.end(), '.', FormatSettings().DecimalSeparator);
+  return s;
 }
 
 }  // namespace tavlon

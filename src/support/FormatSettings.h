@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tavlon {
 
@@ -24,6 +25,15 @@ TFormatSettings& FormatSettings();
 
 // Reads LC_NUMERIC and LC_TIME of the C library (after setlocale(LC_ALL, "")).
 void LoadFormatSettingsFromSystem();
+
+// A number as the user types it: the locale's decimal separator and no other, no thousands
+// separators; blanks around it are ignored.
+bool TryLocaleStrToFloat(std::string_view text, double& value);
+// The key filter of a field for a number: digits, one sign ('+' or '-', refused when the text
+// holds either), one decimal separator of the locale, and control keys.
+bool LocaleNumberKeyAccepted(const std::string& text, char key);
+// A number in the shortest form with the locale's decimal separator.
+std::string LocaleFloatToStr(double value);
 
 // Formats a date and time with a pattern of the kind above.
 std::string FormatDateTimePattern(const std::string& pattern, int year, int month, int day,

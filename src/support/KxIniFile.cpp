@@ -161,23 +161,6 @@ bool TryIniStrToInt(std::string_view s, int32_t& value) {
   return TryStrToInt(s, value);
 }
 
-// A number in the locale's format: its decimal separator and no other.
-bool TryLocaleStrToFloat(std::string_view text, double& value) {
-  const char sep = FormatSettings().DecimalSeparator;
-  std::string s(TrimView(text));
-  if (sep != '.') {
-    if (s.find('.') != std::string::npos) return false;
-    std::replace(s.begin(), s.end(), sep, '.');
-  }
-  return TryPontStrToFloat(s, value);
-}
-
-std::string LocaleFloatToStr(double value) {
-  std::string s = PontFloatToStr(value);
-  std::replace(s.begin(), s.end(), '.', FormatSettings().DecimalSeparator);
-  return s;
-}
-
 // TDateTime: whole days since 1899-12-30 and the time of day as the fraction.
 const int64_t kDateTimeEpoch = DaysFromCivil(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;

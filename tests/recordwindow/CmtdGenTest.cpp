@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "TestCurves.h"
+#include "TestWindow.h"
 #include "common/TempDir.h"
 #include "records/CfgAdat2.h"
 #include "recordwindow/MDIChild.h"
@@ -19,45 +20,18 @@
 #include "support/TextHelpers.h"
 
 using namespace tavlon;
+using tavlon::test::kTrigger;
 using tavlon::test::TempDir;
 using tavlon::test::Times;
+using Curve = tavlon::test::TestCurve;
 
 namespace {
-
-const TRogzIdo kTrigger{2024, 5, 6, 7, 8, 9, 100};
-
-struct Curve {
-  TJelTip tip;
-  std::string name;
-  std::vector<double> values, times;
-  std::vector<uint8_t> notValid = {};
-};
-
-// A window holding the curves, each in a strip of its own, as a loaded record would.
 std::unique_ptr<TMDIChild> Window(const std::vector<Curve>& curves) {
-  TLoadedRecord rec;
-  rec.FileName = "/nowhere/orig.cfg";
-  rec.AllomasNev = "Station, A";
-  rec.DevID = "Dev";
-  rec.MintaIdo = kTrigger;
-  rec.LineFrek.SetLineFrekStr("50");
-  for (size_t i = 0; i < curves.size(); ++i) {
-    const Curve& c = curves[i];
-    TZirCurve& z = rec.Curves->Add();
-    z.SetJelTip(c.tip);
-    z.SetSamples(c.values, c.times, c.notValid);
-    z.SetName(c.name);
-    z.SetUnits(c.tip == JelTip_valos ? "kV" : "");
-    z.SetRogzIdo(kTrigger);
-    z.SetJelID(static_cast<uint16_t>(i + 1));
-    z.SetMinMaxValue(1);
-  }
-  rec.EredetiJelDb = rec.JelIDMax = static_cast<int>(curves.size());
-  auto w = std::make_unique<TMDIChild>();
-  w->SetCurveAreaSize(800, 600);
-  w->Adopt(std::move(rec));
-  return w;
+  return tavlon::test::MakeWindow(curves);
 }
+}  // namespace
+
+namespace {
 
 std::vector<std::string> Lines(const std::string& path) {
   std::string bytes;
