@@ -1,6 +1,7 @@
 // tavlon-cli csv: every sample of a record as CSV (RFC 4180 quoting), scaled values.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
@@ -25,13 +26,34 @@ void WriteCsvField(std::string& line, const std::string& field) {
 
 }  // namespace
 
-int RunCsv(const std::string& record, std::ostream& out, std::ostream& err) {
+int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const std::string record = argv[0];
+  std::vector<std::string> calcs;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--calc" && i + 1 < argc) {
+      calcs.push_back(argv[++i]);
+    } else {
+      err << "unknown or incomplete option " << argv[i] << '\n';
+      return 2;
+    }
+  }
   std::string message;
   const std::unique_ptr<TCfgAdat2> read = ReadRecord(record, message);
   if (!read) {
     err << message << '\n';
     return 1;
   }
+  // Calculated curves are made by a record window of the same record.
+  std::unique_ptr<TMDIChild> window;
+  std::vector<const TZirCurve*> calc;
+  if (!calcs.empty()) {
+    window = ReadWindow(record, message);
+    if (!window || !AddCalcCurves(*window, calcs, calc, message)) {
+      err << message << '\n';
+      return window ? 2 : 1;
+    }
+  }
+  std::vector<int> cursor(calc.size(), 0);
   const TCfgAdat2& rec = *read;
   std::string line = "time_ms";
   for (const auto& a : rec.Analogok()) {
@@ -41,6 +63,10 @@ int RunCsv(const std::string& record, std::ostream& out, std::ostream& err) {
   for (const auto& d : rec.Digits()) {
     line += ',';
     WriteCsvField(line, d->FDigitNev);
+  }
+  for (const TZirCurve* c : calc) {
+    line += ',';
+    WriteCsvField(line, c->Name());
   }
   line += "\r\n";
   out << line;
@@ -54,6 +80,17 @@ int RunCsv(const std::string& record, std::ostream& out, std::ostream& err) {
     for (const auto& d : rec.Digits()) {
       line += ',';
       line += std::to_string(d->Byte(i));
+    }
+    // A calculated curve's sample at the row's time; empty where it has none or it is not
+    // valid.
+    for (size_t k = 0; k < calc.size(); ++k) {
+      line += ',';
+      const TZirCurve& c = *calc[k];
+      int& j = cursor[k];
+      while (j < c.PointCount() && c.X(j) < times[i] - 1e-9) ++j;
+      double v;
+      if (j < c.PointCount() && c.X(j) <= times[i] + 1e-9 && c.ValidY(j, v))
+        line += ShortestFloatText(v);
     }
     line += "\r\n";
     out << line;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
@@ -48,6 +49,7 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
   std::string type;
   int channel = 0, second = 0;
+  std::vector<std::string> calcs;
   TMeresKornyezet k;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
@@ -59,6 +61,8 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
     double ms = 0;
     if (opt == "--type") {
       type = value;
+    } else if (opt == "--calc") {
+      calcs.push_back(value);
     } else if (opt == "--channel") {
       if (!ParseChannel(value, channel)) {
         err << "bad channel number: " << value << '\n';
@@ -91,15 +95,30 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << message << '\n';
     return 1;
   }
-  if (channel > rec->CsatDb() || second > rec->CsatDb()) {
-    err << "the record has " << rec->CsatDb() << " channels\n";
-    return 2;
-  }
   TZirCurves curves;
   BuildRecordCurves(*rec, curves, 100);
+  std::vector<const TZirCurve*> all;
+  for (int i = 0; i < curves.Count(); ++i) all.push_back(&curves.Items(i));
+  // Calculated curves follow the record's channels; a record window makes them.
+  std::unique_ptr<TMDIChild> window;
+  if (!calcs.empty()) {
+    window = ReadWindow(record, message);
+    std::vector<const TZirCurve*> calc;
+    if (!window || !AddCalcCurves(*window, calcs, calc, message)) {
+      err << message << '\n';
+      return window ? 2 : 1;
+    }
+    all.insert(all.end(), calc.begin(), calc.end());
+  }
+  const int count = static_cast<int>(all.size());
+  if (channel > count || second > count) {
+    err << "the record has " << count << " channels\n";
+    return 2;
+  }
   k.EgyPeriodus = rec->LineFrek().EgyPeriodus();
-  const TZirCurve* secondCurve = second > 0 ? &curves.Items(second - 1) : nullptr;
-  const std::optional<double> result = MeresErtek(tip, curves.Items(channel - 1), secondCurve, k);
+  const TZirCurve* secondCurve = second > 0 ? all[static_cast<size_t>(second - 1)] : nullptr;
+  const std::optional<double> result =
+      MeresErtek(tip, *all[static_cast<size_t>(channel - 1)], secondCurve, k);
   out << (result ? ShortestFloatText(*result) : std::string(" - ")) << '\n';
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "shell/OptionsDlg.h"
 #include "support/FileNames.h"
 #include "support/KxIniFile.h"
+#include "ui/SettingsBridge.h"
 
 namespace tavlon::cli {
 
@@ -21,6 +22,41 @@ std::unique_ptr<TCfgAdat2> ReadRecord(const std::string& name, std::string& mess
   // The display format of the side file, as the window applies it when it belongs here.
   rec->LoadZavInf();
   return rec;
+}
+
+std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& message) {
+  const std::string folder = DataFolder("Tavlon");
+  TKxIniFile ini(folder + "Tavlon.ini");
+  TOptionsDlg settings(&ini, folder);
+  auto window = std::make_unique<TMDIChild>(ui::RecordWindowSettingsFrom(settings));
+  window->SetCurveAreaSize(1200, 700);
+  TLoadedRecord record;
+  message = RecordFileLoad(CmtdRecordPath(name), window->Settings(), settings.FolytOsszefuz(),
+                           TProgressFn(), record);
+  if (!message.empty()) return nullptr;
+  window->Adopt(std::move(record));
+  return window;
+}
+
+bool AddCalcCurves(TMDIChild& window, const std::vector<std::string>& calcs,
+                   std::vector<const TZirCurve*>& made, std::string& message) {
+  for (size_t i = 0; i < calcs.size(); ++i) {
+    const TKepzesLeiro d = TCfgAdat2::KepzLeiroKepz(calcs[i], window.JelIDMax());
+    if (d.KepzesTipus == 0) {
+      message = "--calc \"" + calcs[i] + "\": unknown operation or source";
+      return false;
+    }
+    int ix;
+    const TZirCurve* source = window.GetZirCurveByID(d.ForrasID1, ix);
+    const TZirCurve* c = window.KepzettGorbe(d, "calc" + std::to_string(i + 1),
+                                             source ? source->Units() : std::string(), true);
+    if (!c) {
+      message = "--calc \"" + calcs[i] + "\": a source is missing or a result is no number";
+      return false;
+    }
+    made.push_back(c);
+  }
+  return true;
 }
 
 }  // namespace tavlon::cli

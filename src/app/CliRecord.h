@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "records/CfgAdat2.h"
+#include "recordwindow/MDIChild.h"
 
 namespace tavlon::cli {
 
@@ -13,5 +15,16 @@ namespace tavlon::cli {
 // the display format of its INF side file. Returns the record, or null with the reader's
 // message.
 std::unique_ptr<TCfgAdat2> ReadRecord(const std::string& name, std::string& message);
+
+// Reads the record into a record window with the user's settings (a .ZAV too). Returns null
+// with the reader's message.
+std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& message);
+
+// The calculated curves of --calc texts ("TYPE,ID1,ID2,A,B,C", the operation and identifiers
+// as a record's INF side file holds them), made by the window and appended after its strips
+// as calc1, calc2, …. False with a message when one names an unknown operation or source, or
+// cannot be computed.
+bool AddCalcCurves(TMDIChild& window, const std::vector<std::string>& calcs,
+                   std::vector<const TZirCurve*>& made, std::string& message);
 
 }  // namespace tavlon::cli

@@ -12,8 +12,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/CliCommands.h"
+#include "app/CliRecord.h"
 #include "recordwindow/RecordView.h"
 #include "shell/DataFolder.h"
 #include "support/FileNames.h"
@@ -37,6 +39,7 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   bool haveFrom = false, haveType2 = false;
   TMerTip type = mtMinta, type2 = mtMinta;
   int select = 0, second = 0;  // name-column rows from 1; 0: as loaded
+  std::vector<std::string> calcs;
   for (int i = 2; i < argc; ++i) {
     const std::string opt = argv[i];
     if (i + 1 >= argc) {
@@ -46,7 +49,9 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const std::string value = argv[++i];
     int32_t n = 0;
     bool ok = true;
-    if (opt == "--width")
+    if (opt == "--calc")
+      calcs.push_back(value);
+    else if (opt == "--width")
       ok = TryStrToInt(value, n) && (width = n) >= 200 && width <= 20000;
     else if (opt == "--height")
       ok = TryStrToInt(value, n) && (height = n) >= 100 && height <= 20000;
@@ -103,6 +108,12 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!message.empty()) {
     err << message << '\n';
     return 1;
+  }
+  std::vector<const TZirCurve*> made;
+  std::string calcMessage;
+  if (!AddCalcCurves(window, calcs, made, calcMessage)) {
+    err << calcMessage << '\n';
+    return 2;
   }
   if (zoom >= 0 && !window.SetXFelbIx(zoom)) {
     err << "zoom " << zoom << " is too wide for this record\n";

@@ -199,8 +199,9 @@ class TMDIChild : public TMarkerHost {
   // null when it cannot be made (no operation, a missing source, a result that is no number).
   TZirCurve* KepzettGorbeKeszit(const TKepzesLeiro& d);
   // The same, named, with the next identifier, in a strip of its own after the first selected
-  // row (at the end without a selection), which becomes the selection.
-  TZirCurve* KepzettGorbe(const TKepzesLeiro& d, const std::string& name, const std::string& units);
+  // row (at the end without a selection, or with atEnd), which becomes the selection.
+  TZirCurve* KepzettGorbe(const TKepzesLeiro& d, const std::string& name, const std::string& units,
+                          bool atEnd = false);
   // Every analog curve takes the symmetric scale of the widest scale among the curves of its
   // units.
   void SameMinMax();

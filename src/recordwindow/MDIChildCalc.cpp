@@ -23,7 +23,7 @@ TZirCurve* TMDIChild::KepzettGorbeKeszit(const TKepzesLeiro& d) {
 }
 
 TZirCurve* TMDIChild::KepzettGorbe(const TKepzesLeiro& d, const std::string& name,
-                                   const std::string& units) {
+                                   const std::string& units, bool atEnd) {
   TZirCurve* c = KepzettGorbeKeszit(d);
   if (!c) return nullptr;
   FJelIDMax = std::min(FJelIDMax + 1, 65535);
@@ -34,7 +34,7 @@ TZirCurve* TMDIChild::KepzettGorbe(const TKepzesLeiro& d, const std::string& nam
 
   // Its strip follows the first selected row: the curve follows that strip's last curve in
   // the collection, from which the strips are built.
-  const int row = FirstSel();
+  const int row = atEnd ? -1 : FirstSel();
   const auto& graphs = ZirGraphs();
   int at = FZirCurves.Count() - 1;
   if (row >= 0 && row < static_cast<int>(graphs.size()) &&

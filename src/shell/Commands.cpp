@@ -15,6 +15,9 @@ bool Always(const TEnableTerms&) {
 bool WhenS(const TEnableTerms& t) {
   return t.S;
 }
+bool WhenC(const TEnableTerms& t) {
+  return t.C;
+}
 bool WhenW(const TEnableTerms& t) {
   return t.W;
 }
@@ -71,6 +74,9 @@ constexpr TCommandDef kCommands[] = {
   {Id::ViewNamesAction, "ViewNamesAction", "View Channel Names", "Ctrl+Alt+N", "ViewCategory", nullptr, K::Toggle, false, -1, 21, WhenS},
   {Id::TwoValueAction, "TwoValueAction", "Two Values On Markers", "", "ViewCategory", nullptr, K::Toggle, false, -1, 22, WhenS},
 
+  {Id::FakeEditAction, "FakeEditAction", "Edit", "", "EditCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::Kepzes, "Kepzes", "New Curve", "", "EditCategory", "", K::Plain, false, -1, -1, WhenC},
+
   {Id::FakeValueAction, "FakeValueAction", "Value", "", "ValueCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::BMarkerAction, "BMarkerAction", "Left Marker", "Ctrl+B", "ValueCategory", nullptr, K::Toggle, false, 40, -1, WhenW},
   {Id::MarkerLToLeftAction, "MarkerLToLeftAction", "Move Left Marker To The Left", "Ctrl+Left", "ValueCategory", nullptr, K::Plain, false, 41, -1, WhenLToLeft},
@@ -83,6 +89,9 @@ constexpr TCommandDef kCommands[] = {
   {Id::IdoTartAction, "IdoTartAction", "Time Interval In Milliseconds", "Ctrl+T", "ValueCategory", nullptr, K::Toggle, false, 53, -1, WhenLAndR},
 
   {Id::FakeFormatAction, "FakeFormatAction", "Format", "", "FormatCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::GorbeAction, "GorbeAction", "Format Curve", "Ctrl+G", "FormatCategory", nullptr, K::Plain, false, -1, 10, WhenS},
+  {Id::FormatCopyAction, "FormatCopyAction", "Copy Curve Format", "Ctrl+Alt+G", "FormatCategory", nullptr, K::Toggle, false, 60, -1, WhenW},
+  {Id::SameMinMaxAction, "SameMinMaxAction", "Same Scale Min. Max. Per Units", "", "FormatCategory", "Set same scale min. max. per units", K::Plain, false, 61, -1, WhenS},
   {Id::SzethuzAction, "SzethuzAction", "Zoom In", "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, -1, WhenCanZoomIn},
   {Id::OsszenyomAction, "OsszenyomAction", "Zoom Out", "Ctrl+M", "FormatCategory", nullptr, K::Plain, false, 31, -1, WhenCanZoomOut},
   {Id::OptionsAction, "OptionsAction", "Settings", "", "FormatCategory", nullptr, K::Plain, true, -1, -1, Always},

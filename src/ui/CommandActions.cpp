@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QStyle>
 #include <QToolBar>
 
@@ -69,7 +71,48 @@ void Marker(QPainter& p, bool left) {
   p.drawLine(QPointF(x, 1), QPointF(x, 19));
 }
 
+// A paint brush: handle, ferrule and bristles with paint.
+void Brush(QPainter& p) {
+  p.setPen(QPen(QColor(90, 60, 30), 2.4));
+  p.drawLine(QPointF(16.5, 2.5), QPointF(9.5, 9.5));
+  p.setPen(QPen(QColor(120, 120, 120), 1));
+  p.setBrush(QColor(190, 190, 190));
+  p.drawPolygon(
+      QPolygonF({QPointF(9, 8), QPointF(11.5, 10.5), QPointF(9.5, 12.5), QPointF(7, 10)}));
+  p.setPen(QPen(QColor(20, 20, 20), 1));
+  p.setBrush(QColor(30, 120, 230));
+  p.drawPolygon(QPolygonF(
+      {QPointF(7, 10), QPointF(9.5, 12.5), QPointF(5, 18), QPointF(1.5, 17.5), QPointF(2, 14)}));
+}
+
+// Two strips of one scale: arrows spanning both to the same height.
+void SameScale(QPainter& p) {
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(1.5, 1.5, 7, 17));
+  p.drawRect(QRectF(11.5, 1.5, 7, 17));
+  p.setPen(QPen(QColor(0, 0, 200), 1.6));
+  for (qreal x : {5.0, 15.0}) {
+    p.drawLine(QPointF(x, 4), QPointF(x, 16));
+    p.drawLine(QPointF(x - 2, 6), QPointF(x, 4));
+    p.drawLine(QPointF(x + 2, 6), QPointF(x, 4));
+    p.drawLine(QPointF(x - 2, 14), QPointF(x, 16));
+    p.drawLine(QPointF(x + 2, 14), QPointF(x, 16));
+  }
+}
+
 }  // namespace
+
+QCursor FormatCopyCursor() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(1.4, 1.4);
+  Brush(p);
+  p.end();
+  return QCursor(pixmap, 2, 25);  // the tip of the bristles
+}
 
 QIcon CommandIcon(TCommandId id, const QStyle* style) {
   switch (id) {
@@ -112,6 +155,10 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
         p.setPen(QColor(30, 30, 30));
         p.drawText(QRectF(0, 0, kSize, kSize), Qt::AlignCenter, QStringLiteral("ms"));
       });
+    case TCommandId::FormatCopyAction:
+      return Drawn([](QPainter& p) { Brush(p); });
+    case TCommandId::SameMinMaxAction:
+      return Drawn([](QPainter& p) { SameScale(p); });
     case TCommandId::SzethuzAction:
       return Drawn([](QPainter& p) { Magnifier(p, true); });
     case TCommandId::OsszenyomAction:

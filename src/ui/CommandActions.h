@@ -6,6 +6,7 @@
 // program carries no image files; a command without one shows its caption.
 #pragma once
 
+#include <QCursor>
 #include <QIcon>
 #include <QObject>
 
@@ -28,6 +29,8 @@ namespace tavlon::ui {
 QIcon CommandIcon(TCommandId id, const QStyle* style);
 // A curve in a frame: the main window's and the record windows' icon.
 QIcon ApplicationIcon();
+// The cursor of the format copy mode: a paint brush.
+QCursor FormatCopyCursor();
 
 class CommandActions : public QObject {
   Q_OBJECT

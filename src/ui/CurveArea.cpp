@@ -82,9 +82,18 @@ void CurveArea::wheelEvent(QWheelEvent* event) {
   verticalScrollBar()->setValue(model_->VertPos() - event->angleDelta().y());
 }
 
+void CurveArea::SetFormatCopy(bool on) {
+  formatCopy_ = on;
+  if (on)
+    viewport()->setCursor(Qt::ForbiddenCursor);
+  else
+    viewport()->unsetCursor();
+}
+
 void CurveArea::mousePressEvent(QMouseEvent* event) {
   if (!model_ || event->button() != Qt::LeftButton)
     return QAbstractScrollArea::mousePressEvent(event);
+  if (formatCopy_) return;
   model_->SBoxCurveMouseDown(event->position().toPoint().x());
   ShowMarkerCursor();
 }
@@ -104,6 +113,7 @@ void CurveArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CurveArea::ShowMarkerCursor() {
+  if (formatCopy_) return;
   if (model_->MarkerUnderMouse() || model_->MarkerDragged())
     viewport()->setCursor(Qt::SizeHorCursor);
   else

@@ -19,6 +19,9 @@ class CurveArea : public QAbstractScrollArea {
   void SetModel(TMDIChild* model);
   // Brings the scroll bars in line with the model after it changed.
   void SyncScrollBars();
+  // While a curve format is being copied a left click here does nothing, under the
+  // not-allowed cursor.
+  void SetFormatCopy(bool on);
 
  signals:
   void VerticalPositionChanged();
@@ -35,6 +38,7 @@ class CurveArea : public QAbstractScrollArea {
  private:
   TMDIChild* model_ = nullptr;
   bool syncing_ = false;
+  bool formatCopy_ = false;
 
   // The resize cursor and the read-out hint while a marker is under the mouse.
   void ShowMarkerCursor();

@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QWheelEvent>
 
 #include "shell/DataFolder.h"
@@ -24,6 +25,8 @@
 #include "ui/AboutBox.h"
 #include "ui/CommandActions.h"
 #include "ui/CurveArea.h"
+#include "ui/FormatumDialog.h"
+#include "ui/KepzesDialog.h"
 #include "ui/MarkerControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/NameColumn.h"
@@ -103,6 +106,8 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
 
   // The settings dialog is the next window created; it reads the settings file now.
   options_ = new OptionsDialog(iniFile_.get(), appDataDir_, this, this);
+  kepzes_ = new KepzesDialog(this);
+  formatum_ = new FormatumDialog(this);
   ActionListUpdate();
 
   // Maximised; the geometry covers the screen also where no window manager maximises.
@@ -229,6 +234,22 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::FileExit1:
       FileExit();
       break;
+    case TCommandId::Kepzes:
+      if (TMDIChild* m = w ? w->Model() : nullptr) {
+        if (kepzes_->Execute(m, this))
+          m->KepzettGorbe(kepzes_->Model().KepzesLeiro(), kepzes_->Model().GorbeNev(),
+                          kepzes_->Model().GorbeDim());
+      }
+      break;
+    case TCommandId::GorbeAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) formatum_->Execute(m, this);
+      break;
+    case TCommandId::FormatCopyAction:
+      FormatCopyCommand(w);
+      break;
+    case TCommandId::SameMinMaxAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) m->SameMinMax();
+      break;
     case TCommandId::ViewNamesAction:
       ViewNames(Action(id)->isChecked());
       break;
@@ -283,6 +304,7 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::HelpAbout1:
       if (about_ && about_->SplashDone()) about_->Execute(this);
       break;
+    case TCommandId::FakeEditAction:
     case TCommandId::FakeFileAction:
     case TCommandId::FakeOpenRecentAction:
     case TCommandId::FakeViewAction:
@@ -306,6 +328,13 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
   window->Names()->setVisible(Action(TCommandId::ViewNamesAction)->isChecked());
   connect(window->Names(), &NameColumn::PopupRequested, this,
           [this](int, QPoint globalPos) { commands_->SelectPopup()->popup(globalPos); });
+  connect(window->Names(), &NameColumn::RowReleased, this,
+          [this, window](int row) { FormatCopyRelease(window, row); });
+  connect(window->Names(), &NameColumn::EscapePressed, this, [this] { SetfcTipus(fcNincs); });
+  if (formatCopy_.Mode() != fcNincs) {
+    window->Names()->setCursor(FormatCopyCursor());
+    window->Curves()->SetFormatCopy(true);
+  }
   sub->showMaximized();
   return window;
 }
@@ -378,6 +407,46 @@ void TMainForm::FileOpen() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   lastOpenName_ = dialog.selectedFiles().front();
   OpenChosenFile(lastOpenName_);
+}
+
+// --- Curve format copy ---------------------------------------------------------------------
+
+TFormatCopySettings TMainForm::FormatCopySettings() const {
+  const TOptionsDlg& o = options_->Model();
+  return {o.FCDim(), o.FCSzin(), o.FCNagyitas(), o.FCMax(), o.FCMin()};
+}
+
+void TMainForm::FormatCopyCommand(RecordWindow* window) {
+  formatCopy_.Command(window ? window->Model() : nullptr, TFormatCopyMode::Clock::now());
+  SetfcTipus(formatCopy_.Mode());
+}
+
+void TMainForm::FormatCopyRelease(RecordWindow* window, int row) {
+  if (formatCopy_.Mode() == fcNincs || !window || !window->Model()) return;
+  formatCopy_.Apply(*window->Model(), row, FormatCopySettings());
+  SetfcTipus(formatCopy_.Mode());
+}
+
+void TMainForm::SetfcTipus(TfcTipus mode) {
+  if (mode == fcNincs && formatCopy_.Mode() != fcNincs) formatCopy_.Off();
+  const bool on = formatCopy_.Mode() != fcNincs;
+  Action(TCommandId::FormatCopyAction)->setChecked(on);
+  // The brush over the name columns and the button, "not allowed" over the curves.
+  const QCursor brush = FormatCopyCursor();
+  for (RecordWindow* w : RecordWindows()) {
+    if (on)
+      w->Names()->setCursor(brush);
+    else
+      w->Names()->unsetCursor();
+    w->Curves()->SetFormatCopy(on);
+  }
+  if (QWidget* button =
+          commands_->ToolBar()->widgetForAction(Action(TCommandId::FormatCopyAction))) {
+    if (on)
+      button->setCursor(brush);
+    else
+      button->unsetCursor();
+  }
 }
 
 // --- Saving records ------------------------------------------------------------------------

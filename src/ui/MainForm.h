@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "recordwindow/FormatCopy.h"
 #include "recordwindow/RecordSave.h"
 #include "shell/Commands.h"
 #include "shell/OptionsDlg.h"
@@ -23,6 +24,9 @@ class QMdiArea;
 class QMdiSubWindow;
 
 namespace tavlon::ui {
+
+class FormatumDialog;
+class KepzesDialog;
 
 class AboutBox;
 class CommandActions;
@@ -58,6 +62,13 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   // The name Save As uses for the name chosen in its dialog with the file type at
   // filterIndex (0 COMTRADE, 1 ZAV, 2 all files).
   static QString SaveAsName(const QString& chosen, int filterIndex);
+
+  // The copy mode of "Copy Curve Format" (its button, menu check and cursors follow it).
+  TfcTipus fcTipus() const { return formatCopy_.Mode(); }
+  void SetfcTipus(TfcTipus mode);
+  const TFormatCopyMode& FormatCopy() const { return formatCopy_; }
+  KepzesDialog* NewCurveDialog() const { return kepzes_; }
+  FormatumDialog* FormatDialog() const { return formatum_; }
 
   // Evaluates the enabling rule at once.
   void ActionListUpdate();
@@ -104,6 +115,9 @@ class TMainForm : public QMainWindow, private TOptionsHost {
 
   void RunCommand(TCommandId id);
   void FileOpen();
+  void FormatCopyCommand(RecordWindow* window);
+  void FormatCopyRelease(RecordWindow* window, int row);
+  TFormatCopySettings FormatCopySettings() const;
   // part 0: the record itself; n: its n-th continuation file in a window of its own.
   RecordWindow* OpenRecord(const QString& file, int part);
   void FileSaveAs(RecordWindow* window);
@@ -127,6 +141,9 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   MarkerControls* markers_ = nullptr;
   QPointer<RecordWindow> markersWindow_;
   OptionsDialog* options_ = nullptr;
+  KepzesDialog* kepzes_ = nullptr;
+  FormatumDialog* formatum_ = nullptr;
+  TFormatCopyMode formatCopy_;
   QString lastOpenName_;
   bool firstTime_ = true;
   bool updating_ = false;

@@ -59,8 +59,19 @@ void NameColumn::mousePressEvent(QMouseEvent* event) {
   update();
 }
 
+void NameColumn::mouseReleaseEvent(QMouseEvent* event) {
+  if (!model_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  const int row = RowAt(event->position().toPoint().y());
+  if (row >= 0) emit RowReleased(row);
+}
+
 void NameColumn::keyPressEvent(QKeyEvent* event) {
   if (!model_) return QWidget::keyPressEvent(event);
+  if (event->key() == Qt::Key_Escape) {
+    emit EscapePressed();
+    event->accept();
+    return;
+  }
   const int page = model_->CurveAreaHeight();
   switch (event->key()) {
     case Qt::Key_Up:

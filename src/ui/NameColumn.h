@@ -23,10 +23,14 @@ class NameColumn : public QWidget {
   void ScrollToRequested(int vertical);  // Home / End
   void SelectionChanged(bool rowOrSecondChanged);
   void PopupRequested(int row, QPoint globalPos);
+  // The left button released over a row (the format copy paints onto it), Esc pressed.
+  void RowReleased(int row);
+  void EscapePressed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 

@@ -176,3 +176,55 @@ TEST_F(Cli, InfoShowsTheAttributesAndWindowStateOfTheSideFile) {
   // Without --inf the object is not there.
   EXPECT_FALSE(nlohmann::json::parse(Info(cfg).out).contains("inf"));
 }
+
+TEST_F(Cli, CalculatedCurvesFollowTheRecordsChannels) {
+  const std::string demo = TAVLON_DEMO;
+  auto run = [](std::vector<std::string> args, std::string& out, std::string& err) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream o, e;
+    const int status = cli::RunCsv(static_cast<int>(argv.size()), argv.data(), o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  std::string out, err;
+  // 2·UA, and 1000·IA / IB.
+  ASSERT_EQ(run({demo, "--calc", "5,1,0,2,0,0", "--calc", "4,4,5,1,1,1000"}, out, err), 0) << err;
+  std::istringstream lines(out);
+  std::string header, row;
+  std::getline(lines, header);
+  EXPECT_NE(header.find(",AR blocked,calc1,calc2\r"), std::string::npos) << header;
+  int rows = 0;
+  while (std::getline(lines, row)) {
+    std::vector<std::string> f(1);
+    for (char ch : row.substr(0, row.size() - 1)) {
+      if (ch == ',')
+        f.emplace_back();
+      else
+        f.back() += ch;
+    }
+    ASSERT_EQ(f.size(), 18u) << row;
+    EXPECT_DOUBLE_EQ(std::stod(f[16]), 2 * std::stod(f[1]));
+    if (std::stod(f[5]) != 0) {
+      EXPECT_NEAR(std::stod(f[17]), 1000 * std::stod(f[4]) / std::stod(f[5]), 1e-6);
+    } else {
+      EXPECT_EQ(f[17], "");  // divided by a zero sample: not valid
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 1000);
+  // An unknown operation, a source that is no channel.
+  EXPECT_EQ(run({demo, "--calc", "9,1,0,2,0,0"}, out, err), 2);
+  EXPECT_EQ(err, "--calc \"9,1,0,2,0,0\": unknown operation or source\n");
+  EXPECT_EQ(run({demo, "--calc", "5,99,0,2,0,0"}, out, err), 2);
+  EXPECT_EQ(run({demo, "--calc"}, out, err), 2);
+
+  // measure: the calculated curve is channel 16, after the 15 of the record.
+  const Result twice = Measure({demo, "--type", "rms", "--channel", "16", "--left", "0", "--right",
+                                "20", "--calc", "5,1,0,2,0,0"});
+  const Result once =
+      Measure({demo, "--type", "rms", "--channel", "1", "--left", "0", "--right", "20"});
+  ASSERT_EQ(twice.status, 0) << twice.err;
+  EXPECT_NEAR(std::stod(twice.out), 2 * std::stod(once.out), 1e-9);
+}

@@ -74,6 +74,10 @@ TEST(CommandsTest, HintsAreTheCaptionInSentenceCaseUnlessGiven) {
   EXPECT_EQ(CommandHint(Command(TCommandId::FakeWindowAction)), "Window");
   EXPECT_EQ(CommandHint(Command(TCommandId::FakeFileAction)), "");
   EXPECT_EQ(CommandHint(Command(TCommandId::FakeOpenRecentAction)), "");
+  EXPECT_EQ(CommandHint(Command(TCommandId::Kepzes)), "");
+  EXPECT_EQ(CommandHint(Command(TCommandId::GorbeAction)), "Format curve");
+  EXPECT_EQ(CommandHint(Command(TCommandId::SameMinMaxAction)),
+            "Set same scale min. max. per units");
 }
 
 TEST(CommandsTest, WithoutAWindowOnlyTheAlwaysUsableCommandsAreEnabled) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,6 +12,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <set>
@@ -21,6 +23,8 @@
 #include "recordwindow/MDIChild.h"
 #include "support/ExceptionW.h"
 #include "ui/CommandActions.h"
+#include "ui/FormatumDialog.h"
+#include "ui/KepzesDialog.h"
 #include "ui/MainForm.h"
 #include "ui/MarkerControls.h"
 #include "ui/NameColumn.h"
@@ -90,11 +94,11 @@ class MainFormUiTest : public QObject {
   void EnablingFollowsTheActiveWindow() {
     TMainForm form;
     form.show();
-    const std::set<TCommandId> always = {TCommandId::FakeFileAction,   TCommandId::FakeViewAction,
-                                         TCommandId::FakeValueAction,  TCommandId::FakeFormatAction,
-                                         TCommandId::FakeWindowAction, TCommandId::FakeHelpAction,
-                                         TCommandId::FileOpen1,        TCommandId::FileExit1,
-                                         TCommandId::OptionsAction,    TCommandId::HelpAbout1};
+    const std::set<TCommandId> always = {
+        TCommandId::FakeFileAction,  TCommandId::FakeViewAction,   TCommandId::FakeEditAction,
+        TCommandId::FakeValueAction, TCommandId::FakeFormatAction, TCommandId::FakeWindowAction,
+        TCommandId::FakeHelpAction,  TCommandId::FileOpen1,        TCommandId::FileExit1,
+        TCommandId::OptionsAction,   TCommandId::HelpAbout1};
     QCOMPARE(Enabled(form), always);
     MarkerControls* controls = form.Markers();
     QVERIFY(!controls->MeresCmb()->isEnabled());
@@ -104,12 +108,13 @@ class MainFormUiTest : public QObject {
     Records files;
     QVERIFY(OpenAndWait(form, files("rec.cfg")));
     std::set<TCommandId> withWindow = always;
-    withWindow.insert({TCommandId::FakeOpenRecentAction, TCommandId::FileClose1,
-                       TCommandId::FileSave1, TCommandId::FileSaveAs1, TCommandId::WindowCascade1,
-                       TCommandId::WindowTileHorizontal1, TCommandId::WindowTileVertical1,
-                       TCommandId::ViewNamesAction, TCommandId::TwoValueAction,
-                       TCommandId::BMarkerAction, TCommandId::JMarkerAction,
-                       TCommandId::SzethuzAction, TCommandId::OsszenyomAction});
+    withWindow.insert(
+        {TCommandId::FakeOpenRecentAction, TCommandId::FileClose1, TCommandId::FileSave1,
+         TCommandId::FileSaveAs1, TCommandId::WindowCascade1, TCommandId::WindowTileHorizontal1,
+         TCommandId::WindowTileVertical1, TCommandId::ViewNamesAction, TCommandId::TwoValueAction,
+         TCommandId::BMarkerAction, TCommandId::JMarkerAction, TCommandId::SzethuzAction,
+         TCommandId::OsszenyomAction, TCommandId::Kepzes, TCommandId::GorbeAction,
+         TCommandId::FormatCopyAction, TCommandId::SameMinMaxAction});
     QCOMPARE(Enabled(form), withWindow);
     QVERIFY(controls->MeresCmb()->isEnabled());
     QCOMPARE(controls->MeresCmb()->currentIndex(), 0);  // the window's first measuring type
@@ -402,6 +407,61 @@ class MainFormUiTest : public QObject {
     QTRY_COMPARE(catcher.Boxes.size(), size_t{1});
     QVERIFY(catcher.Boxes[0].Text.endsWith(QStringLiteral("Read error (code: 0)")));
     QCOMPARE(form.MdiArea()->subWindowList().size(), 3);
+  }
+
+  void NewCurveFormatCurveAndFormatCopy() {
+    Records files;
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    RecordWindow* w = form.ActiveRecordWindow();
+    TMDIChild* m = w->Model();
+    const int curves = m->ZirCurves().Count();
+    const int rows = m->RowCount();
+    m->SetSelection(0, 0, 0);
+
+    // New Curve: one curve, UA + 2, in a strip right below the selected one.
+    QTimer::singleShot(0, [&form] {
+      KepzesDialog* d = form.NewCurveDialog();
+      d->AEdit()->selectAll();
+      QTest::keyClicks(d->AEdit(), QStringLiteral("2x"));  // the letter is refused
+      QCOMPARE(d->AEdit()->text(), QStringLiteral("2"));
+      QCOMPARE(d->NameEdit()->text(), QStringLiteral("UA+2"));
+      QCOMPARE(d->Sample()->text(), QStringLiteral("UA + A"));
+      d->TryOk();
+    });
+    form.Action(TCommandId::Kepzes)->trigger();
+    QCOMPARE(m->ZirCurves().Count(), curves + 1);
+    QCOMPARE(m->RowCount(), rows + 1);
+    const TZirCurve& calc = *m->ZirGraphs()[1]->ZirCurve(0);
+    QCOMPARE(QString::fromStdString(calc.Name()), QStringLiteral("UA+2"));
+    QCOMPARE(calc.Y(10), m->ZirCurves().Items(0).Y(10) + 2);
+
+    // Format Curve on the new strip: its units.
+    QTimer::singleShot(0, [&form] {
+      FormatumDialog* d = form.FormatDialog();
+      QLineEdit* units = d->Edit(TFormatumDlg::mDim);
+      units->setFocus();
+      units->selectAll();
+      QTest::keyClicks(units, QStringLiteral("M,V"));  // the comma is refused
+      d->TryOk();
+    });
+    form.Action(TCommandId::GorbeAction)->trigger();
+    QCOMPARE(QString::fromStdString(calc.Units()), QStringLiteral("MV"));
+
+    // Copy Curve Format: from the first strip onto the new one, once.
+    m->SetSelection(0, 0, 0);
+    const int32_t color = m->ZirCurves().Items(0).Pen().Color;
+    form.Action(TCommandId::FormatCopyAction)->trigger();
+    QCOMPARE(form.fcTipus(), fcNormal);
+    QVERIFY(form.Action(TCommandId::FormatCopyAction)->isChecked());
+    QCOMPARE(w->Names()->cursor().shape(), Qt::BitmapCursor);
+    const int y = m->ZirGraphs()[1]->Magassag() / 2 + m->ZirGraphs()[0]->Magassag();
+    QTest::mouseRelease(w->Names(), Qt::LeftButton, {}, QPoint(10, y));
+    QCOMPARE(calc.Pen().Color, color);
+    QCOMPARE(form.fcTipus(), fcNincs);
+    QVERIFY(!form.Action(TCommandId::FormatCopyAction)->isChecked());
+    QCOMPARE(w->Names()->cursor().shape(), Qt::ArrowCursor);
   }
 
   void SaveAsNamesFollowTheFileType() {
