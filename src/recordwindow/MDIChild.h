@@ -14,6 +14,7 @@
 #include "curves/ZirCurves.h"
 #include "records/LineFrek.h"
 #include "records/RogzIdo.h"
+#include "recordwindow/CurveClipboard.h"
 #include "recordwindow/InfFormat.h"
 #include "recordwindow/MarkerHost.h"
 #include "recordwindow/MarkerPair.h"
@@ -206,6 +207,54 @@ class TMDIChild : public TMarkerHost {
   // units.
   void SameMinMax();
 
+  // --- Curve editing (MDIChildEdit.cpp) -------------------------------------------------------
+  // The question before the first change of an original record ("edited"); false stops the
+  // command before anything changes. Without one the change goes ahead.
+  using TMegerosit = std::function<bool()>;
+  // Cut, Copy, Paste and Delete of the selected strips through the clipboard. False when the
+  // command did nothing (no selection, an empty clipboard, declined).
+  bool Kivagas(TCurveClipboard& clip, const TMegerosit& confirm);
+  bool Masolas(TCurveClipboard& clip);
+  bool Beillesztes(TCurveClipboard& clip, const TMegerosit& confirm);
+  bool Torles(TCurveClipboard& clip, const TMegerosit& confirm);
+  // The drop menu: the curve at curveIx of a strip of `source` (this window or another) in a
+  // new strip before `target` (Move Here), or added to `target` (Combine Curves).
+  bool MoveHere(TMDIChild& source, TZirGraph* from, int curveIx, TZirGraph* target,
+                const TMegerosit& confirm);
+  bool CombineCurves(TMDIChild& source, TZirGraph* from, int curveIx, TZirGraph* target,
+                     const TMegerosit& confirm);
+  // Paste Special; false with "Operation cannot be executed" cases (nothing changes).
+  bool MoveToSelected(TCurveClipboard& clip);
+  bool CombineWithSelected(TCurveClipboard& clip);
+  // The top curve of the first selected strip in a strip of its own above it.
+  bool Separate();
+  // The curve at ix of the selected strip becomes its top curve.
+  bool SetTopCurve(int ix);
+  // Sort/Hide: the strips in a new order with their visibility.
+  void Sorrend(const std::vector<TZirGraph*>& order, const std::vector<bool>& visible);
+  // The strip a curve can be picked up from at x, y (strip coordinates): the index of the
+  // curve under the point, -1 for none (digital strips give none).
+  int DraggedCurveIx(const TZirGraph& strip, int x, int y) const;
+  // Whether a dragged curve may be dropped on the strip: another strip, analog on top, fewer
+  // than three curves.
+  static bool DropAccepted(const TZirGraph* target, const TZirGraph* source);
+
+  // --- What an editing command changes, saved and put back (undo) ----------------------------
+  struct TEditAllapot {
+    std::vector<std::shared_ptr<TZirCurve>> Gorbek;  // copies, in collection order
+    std::vector<std::vector<int>> Savok;             // per strip its curves (indices above)
+    std::vector<bool> Lathato;
+    int SelTop = -1, SelBottom = -1, Current = -1, Kiv2 = -1;
+    uint8_t FileTip = 0;
+    int JelIDMax = 0;
+    int MinRelIdo = 0, MaxRelIdo = 0;
+  };
+  TEditAllapot Allapot() const;
+  void Visszaallit(const TEditAllapot& a);
+  // Grows with every change made by an editing command or a restore.
+  uint64_t EditGeneration() const { return FEditGeneration; }
+  void EditDone() { ++FEditGeneration; }
+
   // --- Saving (MDIChildSave.cpp) ---------------------------------------------------------------
   // Saves under the window's file name: a .CFG name as COMTRADE, a .CFF record as .CFG beside
   // it; the report says what to show.
@@ -282,6 +331,12 @@ class TMDIChild : public TMarkerHost {
   void SetOnChanged(std::function<void()> fn) { FOnChanged = std::move(fn); }
 
  private:
+  // After strips went: the nearest visible strip to the old first selected row alone, the
+  // second strip found again.
+  void SelectAfterRemoval(int oldTop, const TZirGraph* kiv2);
+  TZirCurve* HozzaVesz(TMDIChild& source, TZirGraph* from, int curveIx, const TZirGraph* target,
+                       const TMegerosit& confirm);
+
   void BetoltesBefejez(bool formatted, int zoomIx, double viewStart, double balIdo, double jobbIdo);
   void Changed() const {
     if (FOnChanged) FOnChanged();
@@ -304,6 +359,7 @@ class TMDIChild : public TMarkerHost {
   std::vector<std::string> FWarnings;
   TCmtdInfAdat FCmtdInf;
   bool FOsszefuzott = false;
+  uint64_t FEditGeneration = 0;
   bool FNevLathato = true;
   int FNamesWidth = kNamesDesignWidth;
   bool FZooming = false;

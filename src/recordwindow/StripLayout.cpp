@@ -15,6 +15,43 @@ void TStripLayout::Build(const TZirCurves& curves) {
   }
 }
 
+void TStripLayout::BuildGroups(const std::vector<std::vector<TZirCurve*>>& groups,
+                               const std::vector<bool>& visible) {
+  FZirGraphs.clear();
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].empty()) continue;
+    auto g = std::make_unique<TZirGraph>(groups[i].front());
+    for (size_t k = 1; k < groups[i].size(); ++k) g->AddCurve(groups[i][k]);
+    if (i < visible.size()) g->SetLathato(visible[i]);
+    FZirGraphs.push_back(std::move(g));
+  }
+}
+
+TZirGraph* TStripLayout::InsertGraph(int ix, TZirCurve* first) {
+  if (ix < 0 || ix > RowCount()) ix = RowCount();
+  auto it = FZirGraphs.insert(FZirGraphs.begin() + ix, std::make_unique<TZirGraph>(first));
+  return it->get();
+}
+
+void TStripLayout::RemoveGraph(int ix) {
+  if (ix >= 0 && ix < RowCount()) FZirGraphs.erase(FZirGraphs.begin() + ix);
+}
+
+void TStripLayout::SetOrder(const std::vector<TZirGraph*>& order) {
+  // Only a reordering of the very strips held: anything else changes nothing.
+  if (order.size() != FZirGraphs.size()) return;
+  std::vector<size_t> from;
+  for (TZirGraph* g : order) {
+    const int ix = IndexOfGraph(g);
+    if (ix < 0 || std::find(from.begin(), from.end(), static_cast<size_t>(ix)) != from.end())
+      return;
+    from.push_back(static_cast<size_t>(ix));
+  }
+  std::vector<std::unique_ptr<TZirGraph>> sorted;
+  for (size_t ix : from) sorted.push_back(std::move(FZirGraphs[ix]));
+  FZirGraphs = std::move(sorted);
+}
+
 void TStripLayout::ConstantGraphsHide(bool hideNotChanged) {
   for (auto& g : FZirGraphs)
     if (g->Lathato() && !g->CanVisible(hideNotChanged)) g->SetLathato(false);

@@ -27,6 +27,16 @@ class TStripLayout {
 
   // New strips for the curves, in their order.
   void Build(const TZirCurves& curves);
+  // Strips of the given curves, one group a strip, with their visibility (restoring a saved
+  // arrangement).
+  void BuildGroups(const std::vector<std::vector<TZirCurve*>>& groups,
+                   const std::vector<bool>& visible);
+  // A new strip with one curve at row ix (the end when ix is out of range); returns it.
+  TZirGraph* InsertGraph(int ix, TZirCurve* first);
+  // Frees the strip at row ix (its curves live on).
+  void RemoveGraph(int ix);
+  // The same strips in a new order (every strip once).
+  void SetOrder(const std::vector<TZirGraph*>& order);
   void Clear() { FZirGraphs.clear(); }
   // Hides the digital strips that cannot be visible (unchanged signals, when they are to be
   // hidden).

@@ -34,6 +34,13 @@ class TStripSelection {
   void SetKiv2Ix(int v);
   // The second selection that the strip menu's toggle at its row gives.
   int Kiv2Toggled() const { return FNamePopupRow == FKiv2Ix ? -1 : FNamePopupRow; }
+  // Puts back a saved selection as it was (no rules run).
+  void Restore(int top, int bottom, int current, int kiv2) {
+    FSelTop = top;
+    FSelBottom = bottom;
+    FCurrentRow = current;
+    FKiv2Ix = kiv2;
+  }
   // A second selection inside the range goes (after a click in the name column).
   void DropKiv2InRange();
   // True when the current row or the second selection changed since the last check.
