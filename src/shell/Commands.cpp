@@ -18,6 +18,25 @@ bool WhenS(const TEnableTerms& t) {
 bool WhenC(const TEnableTerms& t) {
   return t.C;
 }
+bool WhenWAndP(const TEnableTerms& t) {
+  return t.W && t.P;
+}
+bool WhenPasteSpecial(const TEnableTerms& t) {
+  return t.PasteSpecial;
+}
+bool WhenPasteCombine(const TEnableTerms& t) {
+  return t.PasteSpecial && t.State.SelStripAnalog && t.State.ClipFirstAnalog &&
+         t.State.SelStripCurves < 3;
+}
+bool WhenTopCurve(const TEnableTerms& t) {
+  return t.S && !t.State.MultiSel;
+}
+bool WhenSeparate(const TEnableTerms& t) {
+  return t.S && t.State.SelStripCurves > 1 && t.State.SelStripVisible;
+}
+bool WhenSecondCurve(const TEnableTerms& t) {
+  return t.S && t.State.AnalogGraphDb > 1;
+}
 bool WhenW(const TEnableTerms& t) {
   return t.W;
 }
@@ -73,9 +92,19 @@ constexpr TCommandDef kCommands[] = {
   {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::ViewNamesAction, "ViewNamesAction", "View Channel Names", "Ctrl+Alt+N", "ViewCategory", nullptr, K::Toggle, false, -1, 21, WhenS},
   {Id::TwoValueAction, "TwoValueAction", "Two Values On Markers", "", "ViewCategory", nullptr, K::Toggle, false, -1, 22, WhenS},
+  {Id::SelSecondCurveAction, "SelSecondCurveAction", "Select Second Curve", "", "ViewCategory", nullptr, K::Plain, true, -1, 30, WhenSecondCurve},
 
   {Id::FakeEditAction, "FakeEditAction", "Edit", "", "EditCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::EditCut1, "EditCut1", "Cut", "Ctrl+X", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
+  {Id::EditCopy1, "EditCopy1", "Copy", "Ctrl+C", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
+  {Id::EditPaste1, "EditPaste1", "Paste", "Ctrl+V", "EditCategory", "", K::Plain, false, -1, -1, WhenWAndP},
+  {Id::EditDelete1, "EditDelete1", "Delete", "Shift+Del", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
   {Id::Kepzes, "Kepzes", "New Curve", "", "EditCategory", "", K::Plain, false, -1, -1, WhenC},
+  {Id::SeparateAction, "SeparateAction", "Separate Curves", "", "EditCategory", nullptr, K::Plain, false, -1, -1, WhenSeparate},
+  {Id::FakePasteSpecialAction, "FakePasteSpecialAction", "Paste Special", "", "EditCategory", "", K::Submenu, false, -1, -1, WhenPasteSpecial},
+  {Id::PasteMoveAction, "PasteMoveAction", "Move To Selected", "", "EditCategory", "", K::SubItem, false, -1, -1, WhenPasteSpecial},
+  {Id::PasteCombineAction, "PasteCombineAction", "Combine With Selected", "", "EditCategory", "", K::SubItem, false, -1, -1, WhenPasteCombine},
+  {Id::TopCurveAction, "TopCurveAction", "Top Curve", "", "EditCategory", nullptr, K::Submenu, false, -1, -1, WhenTopCurve},
 
   {Id::FakeValueAction, "FakeValueAction", "Value", "", "ValueCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::BMarkerAction, "BMarkerAction", "Left Marker", "Ctrl+B", "ValueCategory", nullptr, K::Toggle, false, 40, -1, WhenW},
@@ -94,6 +123,7 @@ constexpr TCommandDef kCommands[] = {
   {Id::SameMinMaxAction, "SameMinMaxAction", "Same Scale Min. Max. Per Units", "", "FormatCategory", "Set same scale min. max. per units", K::Plain, false, 61, -1, WhenS},
   {Id::SzethuzAction, "SzethuzAction", "Zoom In", "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, -1, WhenCanZoomIn},
   {Id::OsszenyomAction, "OsszenyomAction", "Zoom Out", "Ctrl+M", "FormatCategory", nullptr, K::Plain, false, 31, -1, WhenCanZoomOut},
+  {Id::SorrAction, "SorrAction", "Sort/Hide", "Del", "FormatCategory", nullptr, K::Plain, false, -1, 11, WhenW},
   {Id::OptionsAction, "OptionsAction", "Settings", "", "FormatCategory", nullptr, K::Plain, true, -1, -1, Always},
 
   {Id::FakeWindowAction, "FakeWindowAction", "Window", "", "WindowCategory", "Window", K::MenuHeader, false, -1, -1, Always},
@@ -143,6 +173,8 @@ TEnableTerms EnableTerms(const TEnableSnapshot& state) {
   t.S = t.W && state.AktSelected >= 0 && state.StripCount > 0;
   t.L = t.W && state.BalPozicio.has_value();
   t.R = t.W && state.JobbPozicio.has_value();
+  t.P = state.ClipboardCount > 0;
+  t.PasteSpecial = t.S && t.P && state.CopyFromActive;
   const int64_t visibleEnd = state.AblakPozicio + state.CurveAreaWidth;
   if (t.C && t.L) {
     const int64_t l = *state.BalPozicio;

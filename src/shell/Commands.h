@@ -25,8 +25,18 @@ enum class TCommandId : uint8_t {
   FakeViewAction,
   ViewNamesAction,
   TwoValueAction,
+  SelSecondCurveAction,
   FakeEditAction,
+  EditCut1,
+  EditCopy1,
+  EditPaste1,
+  EditDelete1,
   Kepzes,
+  SeparateAction,
+  FakePasteSpecialAction,
+  PasteMoveAction,
+  PasteCombineAction,
+  TopCurveAction,
   FakeValueAction,
   BMarkerAction,
   MarkerLToLeftAction,
@@ -43,6 +53,7 @@ enum class TCommandId : uint8_t {
   SameMinMaxAction,
   SzethuzAction,
   OsszenyomAction,
+  SorrAction,
   OptionsAction,
   FakeWindowAction,
   WindowCascade1,
@@ -71,6 +82,18 @@ struct TEnableSnapshot {
   int CurveAreaWidth = 0;
   bool SzethuzLehet = false;
   bool OsszenyomLehet = false;
+  // The selected strip (AktSelected): its curves, its top curve's kind, shown or not; several
+  // visible strips selected; strips with an analog top curve.
+  int SelStripCurves = 0;
+  bool SelStripAnalog = false;
+  bool SelStripVisible = false;
+  bool MultiSel = false;
+  int AnalogGraphDb = 0;
+  // The curve clipboard: its curves, whether Copy in the active window filled it, and the
+  // kind of its first curve.
+  int ClipboardCount = 0;
+  bool CopyFromActive = false;
+  bool ClipFirstAnalog = false;
   // Main window state.
   bool TwoValueChecked = false;
   bool SplashClosed = false;
@@ -82,15 +105,17 @@ struct TEnableSnapshot {
 // matter.
 struct TEnableTerms {
   TEnableSnapshot State;
-  bool W = false;         // a record window is active
-  bool C = false;         // W and it has an analog curve
-  bool S = false;         // W, a strip is selected and the window has strips
-  bool L = false;         // W and a left marker
-  bool R = false;         // W and a right marker
-  bool LToLeft = false;   // Move Left Marker To The Left
-  bool LToRight = false;  // Move Left Marker To The Right
-  bool RToRight = false;  // Move Right Marker To The Right
-  bool RToLeft = false;   // Move Right Marker To The Left
+  bool W = false;             // a record window is active
+  bool C = false;             // W and it has an analog curve
+  bool S = false;             // W, a strip is selected and the window has strips
+  bool L = false;             // W and a left marker
+  bool R = false;             // W and a right marker
+  bool P = false;             // the curve clipboard holds a curve
+  bool PasteSpecial = false;  // S and P and the clipboard was filled by Copy in this window
+  bool LToLeft = false;       // Move Left Marker To The Left
+  bool LToRight = false;      // Move Left Marker To The Right
+  bool RToRight = false;      // Move Right Marker To The Right
+  bool RToLeft = false;       // Move Right Marker To The Left
 };
 
 TEnableTerms EnableTerms(const TEnableSnapshot& state);
@@ -100,6 +125,7 @@ enum class TCommandKind : uint8_t {
   Plain,
   Toggle,   // carries a check mark (a pressed button on the toolbar)
   Submenu,  // an entry that opens a submenu
+  SubItem,  // an entry of the submenu of the Submenu entry before it
 };
 
 using TEnableRule = bool (*)(const TEnableTerms&);

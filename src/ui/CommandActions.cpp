@@ -190,6 +190,7 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
                                const std::map<int, QWidget*>& controls)
     : QObject(window) {
   QMenu* menu = nullptr;
+  QMenu* sub = nullptr;  // the submenu the SubItem entries go to
   for (const TCommandDef& def : CommandTable()) {
     auto* action = new QAction(Text(def.Caption), window);
     action->setObjectName(QString::fromLatin1(def.Name));
@@ -218,19 +219,21 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
         continue;
       case TCommandKind::Submenu: {
         if (def.SeparatorBefore) menu->addSeparator();
-        QMenu* sub = menu->addMenu(action->text());
+        sub = menu->addMenu(action->text());
         sub->setObjectName(QString::fromLatin1(def.Name));
         menus_[def.Id] = sub;
         delete action;
         actions_[static_cast<size_t>(def.Id)] = sub->menuAction();
         continue;
       }
+      case TCommandKind::SubItem:
       case TCommandKind::Plain:
       case TCommandKind::Toggle:
         break;
     }
-    if (def.SeparatorBefore) menu->addSeparator();
-    menu->addAction(action);
+    QMenu* into = def.Kind == TCommandKind::SubItem && sub ? sub : menu;
+    if (def.SeparatorBefore) into->addSeparator();
+    into->addAction(action);
     connect(action, &QAction::triggered, this, [run, id = def.Id] { run(id); });
   }
 

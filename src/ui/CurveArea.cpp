@@ -1,5 +1,8 @@
 #include "ui/CurveArea.h"
 
+#include <QCursor>
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,7 +14,24 @@
 
 namespace tavlon::ui {
 
+namespace {
+
+// What a drag carries between record windows: the curve itself is in CurveArea::Dragged().
+const QString kCurveMime = QStringLiteral("application/x-tavlon-curve");
+
+}  // namespace
+
+CurveArea::DragSource CurveArea::dragged_;
+
 CurveArea::CurveArea(QWidget* parent) : QAbstractScrollArea(parent) {
+  viewport()->setAcceptDrops(true);
+  dragScroll_.setInterval(100);
+  connect(&dragScroll_, &QTimer::timeout, this, [this] {
+    if (!model_ || !model_->VertScrollVisible()) return;
+    const int pos = model_->VertPos();
+    if (dragScrollUp_ ? pos > 0 : pos < model_->VertScrollMax())
+      verticalScrollBar()->setValue(pos + (dragScrollUp_ ? -kVertScrollStep : kVertScrollStep));
+  });
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameShape(QFrame::StyledPanel);
@@ -94,26 +114,147 @@ void CurveArea::mousePressEvent(QMouseEvent* event) {
   if (!model_ || event->button() != Qt::LeftButton)
     return QAbstractScrollArea::mousePressEvent(event);
   if (formatCopy_) return;
-  model_->SBoxCurveMouseDown(event->position().toPoint().x());
-  ShowMarkerCursor();
+  const QPoint pos = event->position().toPoint();
+  // A marker comes first; otherwise a curve under the mouse is picked up.
+  if (!model_->MarkerKeres(pos.x()) && StartCurveDrag(pos)) return;
+  model_->SBoxCurveMouseDown(pos.x());
+  ShowMarkerCursor(pos);
+}
+
+TZirGraph* CurveArea::StripAt(QPoint viewPos) const {
+  if (!model_) return nullptr;
+  const int y = viewPos.y() + model_->VertPos();
+  if (viewPos.y() >= model_->XTengelyTop()) return nullptr;  // the time axis lies over them
+  for (const auto& g : model_->ZirGraphs())
+    if (g->Height > 0 && y >= g->Top && y < g->Top + g->Height) return g.get();
+  return nullptr;
+}
+
+bool CurveArea::StartCurveDrag(QPoint viewPos) {
+  TZirGraph* strip = StripAt(viewPos);
+  if (!strip) return false;
+  const int x = static_cast<int>(viewPos.x() + model_->AblakPozicio());
+  const int y = viewPos.y() + model_->VertPos() - strip->Top;
+  const int ix = model_->DraggedCurveIx(*strip, x, y);
+  if (ix < 0) return false;
+  dragged_ = {this, strip, ix};
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(kCurveMime, QByteArray());
+  drag->setMimeData(mime);
+  const QPixmap image = DragImage(*strip, ix);
+  drag->setPixmap(image);
+  drag->setHotSpot(QPoint(-12, image.height() / 2));
+  drag->setDragCursor(QCursor(Qt::ClosedHandCursor).pixmap(), Qt::MoveAction);
+  drag->exec(Qt::MoveAction);
+  StopDragScroll();
+  dragged_ = {};
+  viewport()->unsetCursor();
+  return true;
+}
+
+QPixmap CurveArea::DragImage(const TZirGraph& strip, int curveIx) const {
+  // The first 150 px of the curve at the window's resolution in a dotted frame open at the
+  // right.
+  const int w = 150, h = std::max(strip.Height, 15);
+  QPixmap pixmap(w, h);
+  pixmap.fill(QColor(255, 255, 255, 200));
+  QPainter painter(&pixmap);
+  QPen frame(Qt::black, 1, Qt::DotLine);
+  painter.setPen(frame);
+  painter.drawLine(w, 0, 0, 0);
+  painter.drawLine(0, 0, 0, h - 1);
+  painter.drawLine(0, h - 1, w, h - 1);
+  const TZirCurve& c = *strip.ZirCurve(curveIx);
+  if (c.PointCount() > 0) {
+    QtCanvas canvas(painter);
+    TGraphPaintParams p;
+    p.L = 0;
+    p.T = 0;
+    p.R = w;
+    p.B = h;
+    p.XRes = model_->XFelb();
+    p.MinIdo = c.X(0);
+    p.VisibleGrid = false;
+    strip.DrawCurve(curveIx, canvas, p);
+  }
+  return pixmap;
+}
+
+void CurveArea::StartDragScroll(bool up) {
+  if (!model_ || !model_->VertScrollVisible()) return;
+  dragScrollUp_ = up;
+  if (!dragScroll_.isActive()) dragScroll_.start();
+}
+
+void CurveArea::StopDragScroll() {
+  dragScroll_.stop();
+}
+
+void CurveArea::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kCurveMime) && dragged_.Strip) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+}
+
+void CurveArea::dragMoveEvent(QDragMoveEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  // Near the top, or over the time axis, the strips scroll.
+  if (pos.y() < kVertScrollStep)
+    StartDragScroll(true);
+  else if (model_ && pos.y() >= model_->XTengelyTop())
+    StartDragScroll(false);
+  else
+    StopDragScroll();
+  TZirGraph* target = StripAt(pos);
+  if (TMDIChild::DropAccepted(target, dragged_.Strip))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void CurveArea::dragLeaveEvent(QDragLeaveEvent* event) {
+  StopDragScroll();
+  QAbstractScrollArea::dragLeaveEvent(event);
+}
+
+void CurveArea::dropEvent(QDropEvent* event) {
+  StopDragScroll();
+  TZirGraph* target = StripAt(event->position().toPoint());
+  if (!target || !dragged_.Strip) return event->ignore();
+  event->acceptProposedAction();
+  emit CurveDropped(target, viewport()->mapToGlobal(event->position().toPoint()));
 }
 
 void CurveArea::mouseMoveEvent(QMouseEvent* event) {
   if (!model_) return QAbstractScrollArea::mouseMoveEvent(event);
   // A moved marker repaints through the model's change notice.
   model_->SBoxCurveMouseMove(event->position().toPoint().x());
-  ShowMarkerCursor();
+  ShowMarkerCursor(event->position().toPoint());
 }
 
 void CurveArea::mouseReleaseEvent(QMouseEvent* event) {
   if (!model_ || event->button() != Qt::LeftButton)
     return QAbstractScrollArea::mouseReleaseEvent(event);
   model_->SBoxCurveMouseUp(event->position().toPoint().x());
-  ShowMarkerCursor();
+  ShowMarkerCursor(event->position().toPoint());
 }
 
-void CurveArea::ShowMarkerCursor() {
+void CurveArea::ShowMarkerCursor(QPoint pos) {
   if (formatCopy_) return;
+  // A curve that can be picked up shows the pointing finger.
+  if (!model_->MarkerUnderMouse() && !model_->MarkerDragged()) {
+    if (TZirGraph* strip = StripAt(pos)) {
+      const int x = static_cast<int>(pos.x() + model_->AblakPozicio());
+      if (model_->DraggedCurveIx(*strip, x, pos.y() + model_->VertPos() - strip->Top) >= 0) {
+        viewport()->setCursor(Qt::PointingHandCursor);
+        viewport()->setToolTip(QString());
+        return;
+      }
+    }
+  }
   if (model_->MarkerUnderMouse() || model_->MarkerDragged())
     viewport()->setCursor(Qt::SizeHorCursor);
   else

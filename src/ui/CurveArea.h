@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
+#include <QTimer>
 
 #include "recordwindow/MDIChild.h"
 
@@ -23,8 +25,24 @@ class CurveArea : public QAbstractScrollArea {
   // not-allowed cursor.
   void SetFormatCopy(bool on);
 
+  // The curve being dragged (from this or another record window), if any.
+  struct DragSource {
+    QPointer<CurveArea> Area;
+    TZirGraph* Strip = nullptr;
+    int CurveIx = -1;
+  };
+  static const DragSource& Dragged() { return dragged_; }
+  // The strip under a point of the view, null for none.
+  TZirGraph* StripAt(QPoint viewPos) const;
+  // Scrolls up or down every 100 ms while a curve is dragged near an edge (or over the
+  // toolbar); stops when told.
+  void StartDragScroll(bool up);
+  void StopDragScroll();
+
  signals:
   void VerticalPositionChanged();
+  // A dragged curve was dropped on a strip that takes it: the drop menu opens at globalPos.
+  void CurveDropped(TZirGraph* target, QPoint globalPos);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -34,14 +52,26 @@ class CurveArea : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   TMDIChild* model_ = nullptr;
   bool syncing_ = false;
   bool formatCopy_ = false;
+  QTimer dragScroll_;
+  bool dragScrollUp_ = false;
+  static DragSource dragged_;
 
-  // The resize cursor and the read-out hint while a marker is under the mouse.
-  void ShowMarkerCursor();
+  // Picks up the curve under the point and drags it; false when there is none.
+  bool StartCurveDrag(QPoint viewPos);
+  QPixmap DragImage(const TZirGraph& strip, int curveIx) const;
+
+  // The resize cursor and the read-out hint while a marker is under the mouse at pos, the
+  // pointing finger over a curve that can be picked up.
+  void ShowMarkerCursor(QPoint pos);
 };
 
 }  // namespace tavlon::ui

@@ -5,16 +5,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 #include "shell/DataFolder.h"
@@ -25,14 +30,17 @@
 #include "ui/AboutBox.h"
 #include "ui/CommandActions.h"
 #include "ui/CurveArea.h"
+#include "ui/EditCommand.h"
 #include "ui/FormatumDialog.h"
 #include "ui/KepzesDialog.h"
 #include "ui/MarkerControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/NameColumn.h"
 #include "ui/OptionsDialog.h"
+#include "ui/QtCanvas.h"
 #include "ui/RecordWindow.h"
 #include "ui/SettingsBridge.h"
+#include "ui/SorrendDialogs.h"
 
 namespace tavlon::ui {
 
@@ -108,6 +116,26 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   options_ = new OptionsDialog(iniFile_.get(), appDataDir_, this, this);
   kepzes_ = new KepzesDialog(this);
   formatum_ = new FormatumDialog(this);
+  sorrend_ = new SorrendDialog(this);
+  selSecond_ = new SelSecondDialog(this);
+
+  // Undo and redo of the active window's editing, at the top of the Edit menu.
+  undoGroup_ = new QUndoGroup(this);
+  if (QMenu* edit = commands_->Menu(TCommandId::FakeEditAction)) {
+    QAction* undo = undoGroup_->createUndoAction(this, tr("Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = undoGroup_->createRedoAction(this, tr("Redo"));
+    redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
+    QAction* first = edit->actions().isEmpty() ? nullptr : edit->actions().front();
+    edit->insertAction(first, undo);
+    edit->insertAction(first, redo);
+    edit->insertSeparator(first);
+  }
+  if (QMenu* top = commands_->Menu(TCommandId::TopCurveAction))
+    connect(top, &QMenu::aboutToShow, this, &TMainForm::RebuildTopCurveMenu);
+  // A curve dragged over the toolbar scrolls the strips up.
+  commands_->ToolBar()->setAcceptDrops(true);
+  commands_->ToolBar()->installEventFilter(this);
   ActionListUpdate();
 
   // Maximised; the geometry covers the screen also where no window manager maximises.
@@ -161,6 +189,17 @@ TEnableSnapshot TMainForm::Snapshot() const {
   s.CurveAreaWidth = m->CurveAreaWidth();
   s.SzethuzLehet = m->SzethuzLehet();
   s.OsszenyomLehet = m->OsszenyomLehet();
+  if (const TZirGraph* g =
+          m->AktSelected() >= 0 ? m->ZirGraphs()[m->AktSelected()].get() : nullptr) {
+    s.SelStripCurves = g->CurveCount();
+    s.SelStripAnalog = g->IsAnalog();
+    s.SelStripVisible = g->Lathato();
+  }
+  s.MultiSel = m->MultiSel();
+  s.AnalogGraphDb = m->AnalogGraphDb();
+  s.ClipboardCount = clipboard_.Count();
+  s.CopyFromActive = clipboard_.CopyFrom() == m;
+  s.ClipFirstAnalog = !clipboard_.Empty() && clipboard_.Curves().Items(0).JelTip() == JelTip_valos;
   return s;
 }
 
@@ -172,6 +211,7 @@ void TMainForm::ActionListUpdate() {
     markersWindow_ = active;
     markers_->SetWindow(active);
   }
+  if (undoGroup_) undoGroup_->setActiveStack(active ? active->UndoStack() : nullptr);
   const TEnabling enabling = ActionList1Update(Snapshot());
   commands_->Apply(enabling);
   markers_->Apply(enabling, KetMeres());
@@ -236,20 +276,74 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
     case TCommandId::Kepzes:
       if (TMDIChild* m = w ? w->Model() : nullptr) {
-        if (kepzes_->Execute(m, this))
-          m->KepzettGorbe(kepzes_->Model().KepzesLeiro(), kepzes_->Model().GorbeNev(),
-                          kepzes_->Model().GorbeDim());
+        if (kepzes_->Execute(m, this)) {
+          const TKepzesForm& k = kepzes_->Model();
+          Edit(w, tr("New Curve"), [&k](TMDIChild& model) {
+            return model.KepzettGorbe(k.KepzesLeiro(), k.GorbeNev(), k.GorbeDim()) != nullptr;
+          });
+        }
       }
       break;
     case TCommandId::GorbeAction:
-      if (TMDIChild* m = w ? w->Model() : nullptr) formatum_->Execute(m, this);
+      // The dialog writes the strips on OK: the state before it is what an undo puts back.
+      Edit(w, tr("Format Curve"),
+           [this](TMDIChild& model) { return formatum_->Execute(&model, this); });
       break;
     case TCommandId::FormatCopyAction:
       FormatCopyCommand(w);
       break;
     case TCommandId::SameMinMaxAction:
-      if (TMDIChild* m = w ? w->Model() : nullptr) m->SameMinMax();
+      Edit(w, tr("Same Scale Min. Max. Per Units"), [](TMDIChild& model) {
+        model.SameMinMax();
+        return true;
+      });
       break;
+    case TCommandId::EditCut1:
+      Edit(w, tr("Cut"),
+           [this](TMDIChild& model) { return model.Kivagas(clipboard_, EditedQuestion()); });
+      break;
+    case TCommandId::EditCopy1:
+      if (TMDIChild* m = w ? w->Model() : nullptr) m->Masolas(clipboard_);
+      break;
+    case TCommandId::EditPaste1:
+      Edit(w, tr("Paste"),
+           [this](TMDIChild& model) { return model.Beillesztes(clipboard_, EditedQuestion()); });
+      break;
+    case TCommandId::EditDelete1:
+      Edit(w, tr("Delete"),
+           [this](TMDIChild& model) { return model.Torles(clipboard_, EditedQuestion()); });
+      break;
+    case TCommandId::SeparateAction:
+      Edit(w, tr("Separate Curves"), [](TMDIChild& model) { return model.Separate(); });
+      break;
+    case TCommandId::PasteMoveAction:
+      if (w && w->Model() && !Edit(w, tr("Move To Selected"), [this](TMDIChild& model) {
+            return model.MoveToSelected(clipboard_);
+          }))
+        ShowMessage(MessageKind::Error, tr("Operation cannot be executed"));
+      break;
+    case TCommandId::PasteCombineAction:
+      if (w && w->Model() && !Edit(w, tr("Combine With Selected"), [this](TMDIChild& model) {
+            return model.CombineWithSelected(clipboard_);
+          }))
+        ShowMessage(MessageKind::Error, tr("Operation cannot be executed"));
+      break;
+    case TCommandId::SorrAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) {
+        if (sorrend_->Execute(m, options_->Model().HideNotChanged(), this)) {
+          const TSorrendFrm& f = sorrend_->Model();
+          Edit(w, tr("Sort/Hide"), [&f](TMDIChild& model) {
+            model.Sorrend(f.Order(), f.Visible());
+            return true;
+          });
+        }
+      }
+      break;
+    case TCommandId::SelSecondCurveAction:
+      SelSecondCurve(w);
+      break;
+    case TCommandId::FakePasteSpecialAction:
+    case TCommandId::TopCurveAction:
     case TCommandId::ViewNamesAction:
       ViewNames(Action(id)->isChecked());
       break;
@@ -327,7 +421,24 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
   sub->setWindowIcon(windowIcon());
   window->Names()->setVisible(Action(TCommandId::ViewNamesAction)->isChecked());
   connect(window->Names(), &NameColumn::PopupRequested, this,
-          [this](int, QPoint globalPos) { commands_->SelectPopup()->popup(globalPos); });
+          [this, window](int, QPoint globalPos) {
+            commands_->SelectPopup()->exec(globalPos);
+            // The row the menu was opened on counts only for the command chosen from it.
+            if (TMDIChild* m = window->Model()) m->SetNamePopupRow(-1);
+          });
+  connect(window->Curves(), &CurveArea::CurveDropped, this,
+          [this, window](TZirGraph* target, QPoint globalPos) {
+            const CurveArea::DragSource& d = CurveArea::Dragged();
+            RecordWindow* source = WindowOfArea(d.Area);
+            TZirGraph* from = d.Strip;
+            const int ix = d.CurveIx;
+            // The drag finishes first; the menu follows.
+            QTimer::singleShot(
+                0, this, [=, this] { CurveDropped(window, target, globalPos, source, from, ix); });
+          });
+  undoGroup_->addStack(window->UndoStack());
+  const TMDIChild* address = window->ModelAddress();
+  connect(window, &QObject::destroyed, this, [this, address] { clipboard_.WindowClosed(address); });
   connect(window->Names(), &NameColumn::RowReleased, this,
           [this, window](int row) { FormatCopyRelease(window, row); });
   connect(window->Names(), &NameColumn::EscapePressed, this, [this] { SetfcTipus(fcNincs); });
@@ -423,8 +534,150 @@ void TMainForm::FormatCopyCommand(RecordWindow* window) {
 
 void TMainForm::FormatCopyRelease(RecordWindow* window, int row) {
   if (formatCopy_.Mode() == fcNincs || !window || !window->Model()) return;
-  formatCopy_.Apply(*window->Model(), row, FormatCopySettings());
+  Edit(window, tr("Copy Curve Format"), [this, row](TMDIChild& model) {
+    formatCopy_.Apply(model, row, FormatCopySettings());
+    return true;
+  });
   SetfcTipus(formatCopy_.Mode());
+}
+
+// --- Editing -------------------------------------------------------------------------------
+
+TMDIChild::TMegerosit TMainForm::EditedQuestion() {
+  return [this] {
+    return QMessageBox::warning(this, MessageTitle(MessageKind::Warning),
+                                tr("The record will be marked as \"edited\". Continue?"),
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  };
+}
+
+bool TMainForm::Edit(RecordWindow* window, const QString& text,
+                     const std::function<bool(TMDIChild&)>& op, RecordWindow* other) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return false;
+  TMDIChild* om = other && other != window ? other->Model() : nullptr;
+  TMDIChild::TEditAllapot before = m->Allapot();
+  TMDIChild::TEditAllapot otherBefore;
+  if (om) otherBefore = om->Allapot();
+  if (!op(*m)) return false;
+  m->EditDone();
+  window->UndoStack()->push(new EditCommand(text, window, std::move(before), om ? other : nullptr,
+                                            std::move(otherBefore)));
+  // The window a curve left has lost the history of how it came to be as it is.
+  if (om) other->UndoStack()->clear();
+  ActionListUpdate();
+  return true;
+}
+
+RecordWindow* TMainForm::WindowOfArea(const CurveArea* area) const {
+  for (RecordWindow* w : RecordWindows())
+    if (w->Curves() == area) return w;
+  return nullptr;
+}
+
+void TMainForm::CurveDropped(RecordWindow* target, TZirGraph* strip, QPoint globalPos,
+                             RecordWindow* source, TZirGraph* from, int curveIx) {
+  TMDIChild* tm = target ? target->Model() : nullptr;
+  TMDIChild* sm = source ? source->Model() : nullptr;
+  if (!tm || !sm || !strip || !from) return;
+  // The strips may have gone meanwhile.
+  const auto has = [](const TMDIChild& m, const TZirGraph* g) {
+    for (const auto& own : m.ZirGraphs())
+      if (own.get() == g) return true;
+    return false;
+  };
+  if (!has(*tm, strip) || !has(*sm, from) || curveIx >= from->CurveCount()) return;
+  if (strip == from) {
+    ShowMessage(MessageKind::Error, tr("Source is identical with destination."));
+    return;
+  }
+  QMenu menu(this);
+  QAction* move = menu.addAction(tr("Move Here"));
+  QAction* combine = menu.addAction(tr("Combine Curves"));
+  QAction* chosen = menu.exec(globalPos);
+  if (chosen == move) {
+    Edit(
+        target, tr("Move Here"),
+        [&](TMDIChild& m) { return m.MoveHere(*sm, from, curveIx, strip, EditedQuestion()); },
+        source);
+  } else if (chosen == combine) {
+    Edit(
+        target, tr("Combine Curves"),
+        [&](TMDIChild& m) { return m.CombineCurves(*sm, from, curveIx, strip, EditedQuestion()); },
+        source);
+  }
+}
+
+void TMainForm::RebuildTopCurveMenu() {
+  QMenu* menu = commands_->Menu(TCommandId::TopCurveAction);
+  menu->clear();
+  RecordWindow* w = ActiveRecordWindow();
+  TMDIChild* m = w ? w->Model() : nullptr;
+  const TZirGraph* g =
+      m && m->AktSelected() >= 0 ? m->ZirGraphs()[m->AktSelected()].get() : nullptr;
+  if (!g) return;
+  for (int k = 0; k < g->CurveCount() && k < 3; ++k) {
+    const TZirCurve& c = *g->ZirCurve(k);
+    // A swatch of the curve's colour and its name; the top curve in bold.
+    QPixmap swatch(14, 14);
+    swatch.fill(ToQColor(c.Pen().Color));
+    QPainter p(&swatch);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 13, 13);
+    p.end();
+    QAction* a = menu->addAction(QIcon(swatch), QString::fromStdString(c.Name()));
+    if (k == 0 && g->CurveCount() > 1) {
+      QFont f = a->font();
+      f.setBold(true);
+      a->setFont(f);
+    }
+    connect(a, &QAction::triggered, this, [this, w, k] {
+      Edit(w, tr("Top Curve"), [k](TMDIChild& model) { return model.SetTopCurve(k); });
+    });
+  }
+}
+
+void TMainForm::SelSecondCurve(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  const int row = m->NamePopupRow();
+  if (row >= 0) {
+    // From the strip menu: the row at once when its strip begins with an analog curve (or
+    // is the second strip already, which it leaves).
+    const TZirGraph* g = row < m->RowCount() ? m->ZirGraphs()[row].get() : nullptr;
+    if (g && (g->IsAnalog() || row == m->Kiv2Ix())) m->Kiv2Sel();
+  } else if (selSecond_->Execute(m, this) && selSecond_->Model().SelSecondGraphIx() >= 0) {
+    m->SetNamePopupRow(selSecond_->Model().SelSecondGraphIx());
+    m->Kiv2Sel();
+  }
+  m->SetNamePopupRow(-1);
+  ActionListUpdate();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == commands_->ToolBar()) {
+    RecordWindow* w = ActiveRecordWindow();
+    switch (event->type()) {
+      case QEvent::DragEnter:
+        if (CurveArea::Dragged().Strip) {
+          static_cast<QDragEnterEvent*>(event)->acceptProposedAction();
+          return true;
+        }
+        break;
+      case QEvent::DragMove:
+        // Not a place to drop: the strips scroll up while the curve is held here.
+        if (w) w->Curves()->StartDragScroll(true);
+        static_cast<QDragMoveEvent*>(event)->ignore();
+        return true;
+      case QEvent::DragLeave:
+      case QEvent::Drop:
+        if (w) w->Curves()->StopDragScroll();
+        return event->type() == QEvent::Drop;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::SetfcTipus(TfcTipus mode) {

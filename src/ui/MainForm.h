@@ -8,11 +8,14 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "recordwindow/CurveClipboard.h"
 #include "recordwindow/FormatCopy.h"
+#include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordSave.h"
 #include "shell/Commands.h"
 #include "shell/OptionsDlg.h"
@@ -22,11 +25,15 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QUndoGroup;
 
 namespace tavlon::ui {
 
+class CurveArea;
 class FormatumDialog;
 class KepzesDialog;
+class SelSecondDialog;
+class SorrendDialog;
 
 class AboutBox;
 class CommandActions;
@@ -68,6 +75,19 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void SetfcTipus(TfcTipus mode);
   const TFormatCopyMode& FormatCopy() const { return formatCopy_; }
   KepzesDialog* NewCurveDialog() const { return kepzes_; }
+  SorrendDialog* SortDialog() const { return sorrend_; }
+  SelSecondDialog* SecondCurveDialog() const { return selSecond_; }
+  TCurveClipboard& Clipboard() { return clipboard_; }
+  QUndoGroup* UndoGroup() const { return undoGroup_; }
+  // Runs an editing command on a record window and keeps it on the window's undo stack
+  // (`other`: a window a curve comes from). False when the command did nothing.
+  bool Edit(RecordWindow* window, const QString& text, const std::function<bool(TMDIChild&)>& op,
+            RecordWindow* other = nullptr);
+  // A curve dropped on a strip of a window: the drop menu, then Move Here or Combine Curves.
+  void CurveDropped(RecordWindow* target, TZirGraph* strip, QPoint globalPos, RecordWindow* source,
+                    TZirGraph* from, int curveIx);
+  // The question before an original record is changed.
+  TMDIChild::TMegerosit EditedQuestion();
   FormatumDialog* FormatDialog() const { return formatum_; }
 
   // Evaluates the enabling rule at once.
@@ -116,6 +136,10 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void RunCommand(TCommandId id);
   void FileOpen();
   void FormatCopyCommand(RecordWindow* window);
+  void RebuildTopCurveMenu();
+  void SelSecondCurve(RecordWindow* window);
+  RecordWindow* WindowOfArea(const CurveArea* area) const;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void FormatCopyRelease(RecordWindow* window, int row);
   TFormatCopySettings FormatCopySettings() const;
   // part 0: the record itself; n: its n-th continuation file in a window of its own.
@@ -144,6 +168,10 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   KepzesDialog* kepzes_ = nullptr;
   FormatumDialog* formatum_ = nullptr;
   TFormatCopyMode formatCopy_;
+  SorrendDialog* sorrend_ = nullptr;
+  SelSecondDialog* selSecond_ = nullptr;
+  QUndoGroup* undoGroup_ = nullptr;
+  TCurveClipboard clipboard_;
   QString lastOpenName_;
   bool firstTime_ = true;
   bool updating_ = false;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "records/RecordErrors.h"
@@ -26,6 +27,7 @@ struct RecordWindow::LoadJob {
 
 RecordWindow::RecordWindow(const TRecordWindowSettings& settings, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<TMDIChild>(settings)) {
+  undo_ = new QUndoStack(this);
   setAttribute(Qt::WA_DeleteOnClose);
   stack_ = new QStackedWidget(this);
   auto* layout = new QVBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "recordwindow/MDIChild.h"
 
 class QProgressBar;
+class QUndoStack;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -40,6 +41,10 @@ class RecordWindow : public QWidget {
   bool IsReady() const { return ready_; }
   // The model, or null while the record loads.
   TMDIChild* Model() { return ready_ ? model_.get() : nullptr; }
+  // The model whether loaded or not (a name for it that outlives nothing).
+  const TMDIChild* ModelAddress() const { return model_.get(); }
+  // The window's editing history.
+  QUndoStack* UndoStack() const { return undo_; }
   const QString& Path() const { return path_; }
 
   void ZoomIn();
@@ -68,6 +73,7 @@ class RecordWindow : public QWidget {
   std::shared_ptr<LoadJob> job_;
   std::vector<std::string> notices_;
   std::thread loader_;
+  QUndoStack* undo_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -6,6 +6,7 @@
 #include "TestCurves.h"
 #include "TestWindow.h"
 #include "recordwindow/CurveClipboard.h"
+#include "recordwindow/SorrendFrm.h"
 #include "recordwindow/ZirGraph.h"
 
 using namespace tavlon;
@@ -245,4 +246,57 @@ TEST(CurveEdit, ASavedStateComesBackExactly) {
   EXPECT_EQ(v.JelID(), 2);
   EXPECT_DOUBLE_EQ(v.Y(1), -2);
   EXPECT_EQ(w->ZirCurves().Count(), 4);
+}
+
+TEST(SorrendFrm, BlocksMoveAndButtonsFollow) {
+  auto w = MakeWindow({A("A"), A("B"), A("C"), A("D")});
+  w->SetSelection(1, 2, 1);
+  TSorrendFrm f;
+  ASSERT_TRUE(f.Open(w.get(), false));
+  auto names = [&f] {
+    V n;
+    for (const auto& it : f.Items()) n.push_back(it.Nev);
+    return n;
+  };
+  EXPECT_TRUE(f.UpEnabled());
+  f.Up();
+  EXPECT_EQ(names(), (V{"B", "C", "A", "D"}));
+  EXPECT_FALSE(f.UpEnabled());
+  f.Up();
+  EXPECT_EQ(names(), (V{"B", "C", "A", "D"}));
+  f.Down();
+  EXPECT_EQ(names(), (V{"A", "B", "C", "D"}));
+  EXPECT_FALSE(f.ShowEnabled());
+  EXPECT_TRUE(f.HideEnabled());
+  f.Hide();
+  EXPECT_EQ(f.Visible(), (std::vector<bool>{true, false, false, true}));
+  EXPECT_TRUE(f.ShowEnabled());
+  EXPECT_FALSE(f.HideEnabled());
+  EXPECT_FALSE(TSorrendFrm().Open(MakeWindow({}).get(), false));
+}
+
+TEST(SelSecondFrm, ChoicesAndOk) {
+  auto one = MakeWindow({A("U"), D("Trip")});
+  TSelSecondFrm f;
+  f.Open(one.get());
+  EXPECT_TRUE(f.Names().empty());
+  EXPECT_FALSE(f.OkEnabled());
+  EXPECT_EQ(f.SelSecondGraphIx(), -1);
+
+  // Same names on two strips: the choice is by strip.
+  auto w = MakeWindow({A("U"), D("Trip"), A("I"), A("I")});
+  w->SetSelection(0, 0, 0);
+  f.Open(w.get());
+  EXPECT_EQ(f.Names(), (V{"U", "I", "I"}));
+  EXPECT_EQ(f.Choice(), 1);  // the first item is the selected strip
+  EXPECT_TRUE(f.OkEnabled());
+  f.Choose(2);
+  EXPECT_EQ(f.SelSecondGraphIx(), 3);
+  f.Choose(0);
+  EXPECT_FALSE(f.OkEnabled());
+  // The second strip chosen already is preselected and cannot be chosen again.
+  w->SetKiv2Ix(2);
+  f.Open(w.get());
+  EXPECT_EQ(f.Choice(), 1);
+  EXPECT_FALSE(f.OkEnabled());
 }

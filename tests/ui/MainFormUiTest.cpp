@@ -108,13 +108,29 @@ class MainFormUiTest : public QObject {
     Records files;
     QVERIFY(OpenAndWait(form, files("rec.cfg")));
     std::set<TCommandId> withWindow = always;
-    withWindow.insert(
-        {TCommandId::FakeOpenRecentAction, TCommandId::FileClose1, TCommandId::FileSave1,
-         TCommandId::FileSaveAs1, TCommandId::WindowCascade1, TCommandId::WindowTileHorizontal1,
-         TCommandId::WindowTileVertical1, TCommandId::ViewNamesAction, TCommandId::TwoValueAction,
-         TCommandId::BMarkerAction, TCommandId::JMarkerAction, TCommandId::SzethuzAction,
-         TCommandId::OsszenyomAction, TCommandId::Kepzes, TCommandId::GorbeAction,
-         TCommandId::FormatCopyAction, TCommandId::SameMinMaxAction});
+    withWindow.insert({TCommandId::FakeOpenRecentAction,
+                       TCommandId::FileClose1,
+                       TCommandId::FileSave1,
+                       TCommandId::FileSaveAs1,
+                       TCommandId::WindowCascade1,
+                       TCommandId::WindowTileHorizontal1,
+                       TCommandId::WindowTileVertical1,
+                       TCommandId::ViewNamesAction,
+                       TCommandId::TwoValueAction,
+                       TCommandId::BMarkerAction,
+                       TCommandId::JMarkerAction,
+                       TCommandId::SzethuzAction,
+                       TCommandId::OsszenyomAction,
+                       TCommandId::Kepzes,
+                       TCommandId::GorbeAction,
+                       TCommandId::FormatCopyAction,
+                       TCommandId::SameMinMaxAction,
+                       TCommandId::EditCut1,
+                       TCommandId::EditCopy1,
+                       TCommandId::EditDelete1,
+                       TCommandId::TopCurveAction,
+                       TCommandId::SelSecondCurveAction,
+                       TCommandId::SorrAction});
     QCOMPARE(Enabled(form), withWindow);
     QVERIFY(controls->MeresCmb()->isEnabled());
     QCOMPARE(controls->MeresCmb()->currentIndex(), 0);  // the window's first measuring type

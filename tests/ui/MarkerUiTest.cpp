@@ -63,7 +63,7 @@ class MarkerUiTest : public QObject {
 
     QWidget* viewport = w->Curves()->viewport();
     const int y = 50;
-    QTest::mouseMove(viewport, QPoint(300, y));
+    QTest::mouseMove(viewport, QPoint(700, y));  // past the record's end: no curve there
     QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(viewport, QPoint(103, y));
     QCOMPARE(viewport->cursor().shape(), Qt::SizeHorCursor);
