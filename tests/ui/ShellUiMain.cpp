@@ -3,6 +3,7 @@
 
 int RunMainFormUiTest(int argc, char** argv);
 int RunDialogsUiTest(int argc, char** argv);
+int RunEditingUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   tavlon::test::NameTheApplication();
   int failures = RunMainFormUiTest(argc, argv);
   failures += RunDialogsUiTest(argc, argv);
+  failures += RunEditingUiTest(argc, argv);
   return failures;
 }
