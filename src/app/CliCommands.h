@@ -12,6 +12,8 @@ namespace tavlon::cli {
 int RunInfo(const std::string& record, bool withInf, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "csv" (--calc TEXT, repeatable).
 int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err);
+// argv holds RECORD and the options after "phasor".
+int RunPhasor(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds IN, OUT and the options after "convert".
 int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "measure".

@@ -25,6 +25,11 @@ constexpr const char* kUsage =
     "                                 [--select ROW] [--second ROW] [--repeat N] [--calc TEXT]...\n"
     "                                 draw the record window's view, with its markers and\n"
     "                                 their value boxes, into a PNG (ROW counts from 1)\n"
+    "       tavlon-cli phasor RECORD --left MS [--right MS] [--phases NAME1,NAME2,NAME3]\n"
+    "                                 the phasors of the analog channels in the last line\n"
+    "                                 period before --right (default: --left plus one\n"
+    "                                 period), angles from --left, and the sequence\n"
+    "                                 components of three of them (default: the first three)\n"
     "       tavlon-cli convert IN OUT [--rev 1999|2013]\n"
     "                                 open IN with its INF side file and save it as OUT\n"
     "                                 (IN: .cfg, .cff or .zav; OUT: .cfg for COMTRADE with an\n"
@@ -45,6 +50,8 @@ int main(int argc, char** argv) {
     return tavlon::cli::RunDrawCommand(argc, argv, std::cerr);
   if (argc >= 2 && std::string(argv[1]) == "convert")
     return tavlon::cli::RunConvert(argc - 2, argv + 2, std::cout, std::cerr);
+  if (argc >= 3 && std::string(argv[1]) == "phasor")
+    return tavlon::cli::RunPhasor(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "csv")
     return tavlon::cli::RunCsv(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "measure")

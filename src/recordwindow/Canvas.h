@@ -13,8 +13,9 @@ using TCanvasColor = int32_t;
 
 enum class TPenStyle : uint8_t { Solid, Dot };
 
-// The fonts of the pictures: the window's own, and the small one of the markers' value boxes.
-enum class TCanvasFont : uint8_t { Normal, ValueBox };
+// The fonts of the pictures: the window's own, its bold form, and the small one of the markers'
+// value boxes.
+enum class TCanvasFont : uint8_t { Normal, ValueBox, Bold };
 
 struct TCanvasPen {
   TCanvasColor Color = 0;

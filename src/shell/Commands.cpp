@@ -37,6 +37,9 @@ bool WhenSeparate(const TEnableTerms& t) {
 bool WhenSecondCurve(const TEnableTerms& t) {
   return t.S && t.State.AnalogGraphDb > 1;
 }
+bool WhenSLR(const TEnableTerms& t) {
+  return t.S && t.L && t.R;
+}
 bool WhenW(const TEnableTerms& t) {
   return t.W;
 }
@@ -90,8 +93,10 @@ constexpr TCommandDef kCommands[] = {
   {Id::FileExit1, "FileExit1", "Exit", "", "FileCategory", nullptr, K::Plain, true, -1, -1, Always},
 
   {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, -1, Always},
+  {Id::ViewRogzIdo, "ViewRogzIdo", "Record Information", "", "ViewCategory", nullptr, K::Plain, false, -1, 20, WhenS},
   {Id::ViewNamesAction, "ViewNamesAction", "View Channel Names", "Ctrl+Alt+N", "ViewCategory", nullptr, K::Toggle, false, -1, 21, WhenS},
   {Id::TwoValueAction, "TwoValueAction", "Two Values On Markers", "", "ViewCategory", nullptr, K::Toggle, false, -1, 22, WhenS},
+  {Id::VektorAction, "VektorAction", "Vector Diagram", "", "ViewCategory", nullptr, K::Toggle, false, -1, -1, WhenSLR},
   {Id::SelSecondCurveAction, "SelSecondCurveAction", "Select Second Curve", "", "ViewCategory", nullptr, K::Plain, true, -1, 30, WhenSecondCurve},
 
   {Id::FakeEditAction, "FakeEditAction", "Edit", "", "EditCategory", "", K::MenuHeader, false, -1, -1, Always},

@@ -39,8 +39,10 @@
 #include "ui/OptionsDialog.h"
 #include "ui/QtCanvas.h"
 #include "ui/RecordWindow.h"
+#include "ui/RogzIdoDialog.h"
 #include "ui/SettingsBridge.h"
 #include "ui/SorrendDialogs.h"
+#include "ui/VektorWindow.h"
 
 namespace tavlon::ui {
 
@@ -117,6 +119,7 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   kepzes_ = new KepzesDialog(this);
   formatum_ = new FormatumDialog(this);
   sorrend_ = new SorrendDialog(this);
+  rogzIdo_ = new RogzIdoDialog(this);
   selSecond_ = new SelSecondDialog(this);
 
   // Undo and redo of the active window's editing, at the top of the Edit menu.
@@ -208,8 +211,15 @@ void TMainForm::ActionListUpdate() {
   updating_ = true;
   RecordWindow* active = ActiveRecordWindow();
   if (active != markersWindow_) {
+    // The diagram of the window left goes; the new window's comes when it can.
+    if (markersWindow_ && markersWindow_->DiagramShown()) markersWindow_->Diagram()->hide();
     markersWindow_ = active;
     markers_->SetWindow(active);
+    if (active && active->Model() && active->Model()->BalMarker() &&
+        active->Model()->JobbMarker() && Action(TCommandId::VektorAction)->isChecked() &&
+        !active->Diagram()->Model().ClosedByHand) {
+      active->Diagram()->ShowDiagram();
+    }
   }
   if (undoGroup_) undoGroup_->setActiveStack(active ? active->UndoStack() : nullptr);
   const TEnabling enabling = ActionList1Update(Snapshot());
@@ -286,9 +296,26 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
     case TCommandId::GorbeAction:
       // The dialog writes the strips on OK: the state before it is what an undo puts back.
-      Edit(w, tr("Format Curve"),
-           [this](TMDIChild& model) { return formatum_->Execute(&model, this); });
+      if (Edit(w, tr("Format Curve"),
+               [this](TMDIChild& model) { return formatum_->Execute(&model, this); }) &&
+          w->DiagramShown())
+        w->Diagram()->Frissites(true);
       break;
+    case TCommandId::ViewRogzIdo:
+      if (TMDIChild* m = w ? w->Model() : nullptr) rogzIdo_->Execute(m, this);
+      break;
+    case TCommandId::VektorAction: {
+      const bool on = Action(id)->isChecked();
+      for (RecordWindow* r : RecordWindows())
+        if (r->Model()) r->Diagram()->Model().ClosedByHand = false;
+      if (w && w->Model()) {
+        if (on)
+          w->Diagram()->ShowDiagram();
+        else if (w->DiagramShown())
+          w->Diagram()->hide();
+      }
+      break;
+    }
     case TCommandId::FormatCopyAction:
       FormatCopyCommand(w);
       break;
@@ -499,7 +526,12 @@ RecordWindow* TMainForm::OpenRecord(const QString& file, int part) {
             }
           });
   connect(window, &RecordWindow::StateChanged, this, &TMainForm::ActionListUpdate);
-  connect(window, &RecordWindow::MarkerReadoutChanged, this, &TMainForm::ActionListUpdate);
+  connect(window, &RecordWindow::DiagramClosedByHand, this,
+          [this] { Action(TCommandId::VektorAction)->setChecked(false); });
+  connect(window, &RecordWindow::MarkerReadoutChanged, this, [this, window] {
+    DiagramFollows(window);
+    ActionListUpdate();
+  });
   window->StartLoading(file, join);
   return window;
 }
@@ -539,6 +571,24 @@ void TMainForm::FormatCopyRelease(RecordWindow* window, int row) {
     return true;
   });
   SetfcTipus(formatCopy_.Mode());
+}
+
+// --- Phasor diagram ------------------------------------------------------------------------
+
+void TMainForm::DiagramFollows(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  const bool markers = m->BalMarker() && m->JobbMarker();
+  if (!markers) {
+    if (window->DiagramShown()) window->Diagram()->hide();
+    return;
+  }
+  if (window->DiagramShown()) {
+    window->Diagram()->Frissites(false);
+  } else if (Action(TCommandId::VektorAction)->isChecked() && window == ActiveRecordWindow() &&
+             !window->Diagram()->Model().ClosedByHand) {
+    window->Diagram()->ShowDiagram();
+  }
 }
 
 // --- Editing -------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ namespace tavlon::ui {
 class CurveArea;
 class FormatumDialog;
 class KepzesDialog;
+class RogzIdoDialog;
 class SelSecondDialog;
 class SorrendDialog;
 
@@ -76,6 +77,7 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   const TFormatCopyMode& FormatCopy() const { return formatCopy_; }
   KepzesDialog* NewCurveDialog() const { return kepzes_; }
   SorrendDialog* SortDialog() const { return sorrend_; }
+  RogzIdoDialog* RecordInfoDialog() const { return rogzIdo_; }
   SelSecondDialog* SecondCurveDialog() const { return selSecond_; }
   TCurveClipboard& Clipboard() { return clipboard_; }
   QUndoGroup* UndoGroup() const { return undoGroup_; }
@@ -137,6 +139,9 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void FileOpen();
   void FormatCopyCommand(RecordWindow* window);
   void RebuildTopCurveMenu();
+  // The phasor diagram follows the markers of its window: hidden without both, shown again
+  // with both while "Vector Diagram" is checked and it was not closed by hand.
+  void DiagramFollows(RecordWindow* window);
   void SelSecondCurve(RecordWindow* window);
   RecordWindow* WindowOfArea(const CurveArea* area) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -169,6 +174,7 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   FormatumDialog* formatum_ = nullptr;
   TFormatCopyMode formatCopy_;
   SorrendDialog* sorrend_ = nullptr;
+  RogzIdoDialog* rogzIdo_ = nullptr;
   SelSecondDialog* selSecond_ = nullptr;
   QUndoGroup* undoGroup_ = nullptr;
   TCurveClipboard clipboard_;

@@ -35,6 +35,12 @@ QtCanvas::QtCanvas(QPainter& painter) : painter_(painter), normalFont_(painter.f
 }
 
 void QtCanvas::SetFont(TCanvasFont font) {
+  if (font == TCanvasFont::Bold) {
+    QFont bold = normalFont_;
+    bold.setBold(true);
+    painter_.setFont(bold);
+    return;
+  }
   painter_.setFont(font == TCanvasFont::ValueBox ? ValueLabelFont() : normalFont_);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/CurveArea.h"
 #include "ui/NameColumn.h"
 #include "ui/QtCanvas.h"
+#include "ui/VektorWindow.h"
 
 namespace tavlon::ui {
 
@@ -170,6 +171,18 @@ void RecordWindow::ZoomOut() {
   if (!ready_ || !model_->OsszenyomLehet()) return;
   model_->Osszenyom();
   emit StateChanged();
+}
+
+VektorWindow* RecordWindow::Diagram() {
+  if (!diagram_) {
+    diagram_ = new VektorWindow(this);
+    connect(diagram_, &VektorWindow::ClosedByHand, this, &RecordWindow::DiagramClosedByHand);
+  }
+  return diagram_;
+}
+
+bool RecordWindow::DiagramShown() const {
+  return diagram_ && diagram_->isVisible();
 }
 
 }  // namespace tavlon::ui

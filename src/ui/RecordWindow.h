@@ -23,6 +23,7 @@ namespace tavlon::ui {
 
 class CurveArea;
 class NameColumn;
+class VektorWindow;
 
 class RecordWindow : public QWidget {
   Q_OBJECT
@@ -45,6 +46,9 @@ class RecordWindow : public QWidget {
   const TMDIChild* ModelAddress() const { return model_.get(); }
   // The window's editing history.
   QUndoStack* UndoStack() const { return undo_; }
+  // The window's phasor diagram (made when first asked for).
+  VektorWindow* Diagram();
+  bool DiagramShown() const;
   const QString& Path() const { return path_; }
 
   void ZoomIn();
@@ -58,6 +62,8 @@ class RecordWindow : public QWidget {
   void StateChanged();
   // The markers' read-out texts or their existence changed (the model's MPozCtrlsRefresh).
   void MarkerReadoutChanged();
+  // The user closed the phasor diagram.
+  void DiagramClosedByHand();
 
  private:
   struct LoadJob;
@@ -74,6 +80,7 @@ class RecordWindow : public QWidget {
   std::vector<std::string> notices_;
   std::thread loader_;
   QUndoStack* undo_ = nullptr;
+  VektorWindow* diagram_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* cancel_ = nullptr;

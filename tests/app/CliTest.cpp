@@ -228,3 +228,56 @@ TEST_F(Cli, CalculatedCurvesFollowTheRecordsChannels) {
   ASSERT_EQ(twice.status, 0) << twice.err;
   EXPECT_NEAR(std::stod(twice.out), 2 * std::stod(once.out), 1e-9);
 }
+
+TEST_F(Cli, PhasorsAndSequenceComponents) {
+  // A phase-to-ground fault: balanced voltages, current in L1 only (every sequence a third).
+  gen::RecordSpec plan;
+  plan.segments = {{1000, 200}};
+  plan.firstSampleMs = -100;
+  const double w = 2 * std::acos(-1.0) / 20;  // 50 Hz
+  for (int p = 0; p < 3; ++p) {
+    const double phi = -p * 2 * std::acos(-1.0) / 3;
+    plan.analog.push_back({"U" + std::to_string(p + 1), "", "kV",
+                           [=](double t) { return 100 * std::sin(w * t + phi); }});
+  }
+  plan.analog.push_back({"IL1", "", "A", [=](double t) { return 300 * std::sin(w * t + 0.5); }});
+  plan.analog.push_back({"IL2", "", "A", [](double) { return 0.0; }});
+  plan.analog.push_back({"IL3", "", "A", [](double) { return 0.0; }});
+  TempDir dir;
+  const std::string path = dir.File("f.cfg");
+  ASSERT_EQ(gen::WriteRecord(plan, path), "");
+  auto run = [](std::vector<std::string> args, std::string& out, std::string& err) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream o, e;
+    const int status = cli::RunPhasor(static_cast<int>(argv.size()), argv.data(), o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  std::string out, err;
+  ASSERT_EQ(run({path, "--left", "0", "--right", "20"}, out, err), 0) << err;
+  // The record's 16-bit codes leave about a thousandth.
+  auto angle = [](double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); };
+  auto j = nlohmann::json::parse(out);
+  ASSERT_EQ(j["phasors"].size(), 6u);
+  EXPECT_EQ(j["phasors"][0]["name"], "U1");
+  EXPECT_NEAR(j["phasors"][0]["magnitude"].get<double>(), 100, 0.01);
+  EXPECT_LT(angle(j["phasors"][1]["angle"].get<double>(), 240), 0.01);
+  EXPECT_NEAR(j["sequence"]["positive"]["magnitude"].get<double>(), 100, 0.01);
+  EXPECT_LT(angle(j["sequence"]["positive"]["angle"].get<double>(), 0), 0.01);
+  EXPECT_NEAR(j["sequence"]["negative"]["magnitude"].get<double>(), 0, 0.01);
+  EXPECT_NEAR(j["sequence"]["zero"]["magnitude"].get<double>(), 0, 0.01);
+
+  ASSERT_EQ(run({path, "--left", "0", "--phases", "il1,IL2,IL3"}, out, err), 0) << err;
+  j = nlohmann::json::parse(out);
+  for (const char* s : {"zero", "positive", "negative"}) {
+    EXPECT_NEAR(j["sequence"][s]["magnitude"].get<double>(), 100, 0.01) << s;
+    EXPECT_LT(angle(j["sequence"][s]["angle"].get<double>(), 0.5 * 180 / std::acos(-1.0)), 0.01)
+        << s;
+  }
+  EXPECT_EQ(run({path, "--right", "20"}, out, err), 2);
+  EXPECT_EQ(run({path, "--left", "0", "--phases", "IL1,IL2"}, out, err), 2);
+  EXPECT_EQ(run({path, "--left", "0", "--phases", "IL1,IL2,X"}, out, err), 2);
+  EXPECT_EQ(err, "no analog channel named X\n");
+}

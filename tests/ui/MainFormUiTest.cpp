@@ -130,7 +130,8 @@ class MainFormUiTest : public QObject {
                        TCommandId::EditDelete1,
                        TCommandId::TopCurveAction,
                        TCommandId::SelSecondCurveAction,
-                       TCommandId::SorrAction});
+                       TCommandId::SorrAction,
+                       TCommandId::ViewRogzIdo});
     QCOMPARE(Enabled(form), withWindow);
     QVERIFY(controls->MeresCmb()->isEnabled());
     QCOMPARE(controls->MeresCmb()->currentIndex(), 0);  // the window's first measuring type
@@ -142,8 +143,9 @@ class MainFormUiTest : public QObject {
     form.Action(TCommandId::JMarkerAction)->trigger();
     std::set<TCommandId> withMarkers = withWindow;
     withMarkers.insert({TCommandId::BMPozAction, TCommandId::JMPozAction, TCommandId::IdoTartAction,
-                        TCommandId::MarkerLToLeftAction, TCommandId::MarkerLToRightAction,
-                        TCommandId::MarkerRToLeftAction, TCommandId::MarkerRToRightAction});
+                        TCommandId::VektorAction, TCommandId::MarkerLToLeftAction,
+                        TCommandId::MarkerLToRightAction, TCommandId::MarkerRToLeftAction,
+                        TCommandId::MarkerRToRightAction});
     QCOMPARE(Enabled(form), withMarkers);
     QVERIFY(form.Action(TCommandId::BMarkerAction)->isChecked());
     QVERIFY(form.Action(TCommandId::JMarkerAction)->isChecked());

@@ -4,6 +4,7 @@
 int RunMainFormUiTest(int argc, char** argv);
 int RunDialogsUiTest(int argc, char** argv);
 int RunEditingUiTest(int argc, char** argv);
+int RunDiagramUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   int failures = RunMainFormUiTest(argc, argv);
   failures += RunDialogsUiTest(argc, argv);
   failures += RunEditingUiTest(argc, argv);
+  failures += RunDiagramUiTest(argc, argv);
   return failures;
 }

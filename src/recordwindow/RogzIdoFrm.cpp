@@ -1,0 +1,60 @@
+#include "recordwindow/RogzIdoFrm.h"
+
+#include "curves/ZirCurve.h"
+#include "recordwindow/MDIChild.h"
+#include "recordwindow/ZirGraph.h"
+#include "support/Calendar.h"
+#include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
+#include "support/Translation.h"
+
+namespace tavlon {
+
+namespace {
+
+std::string IdoSzoveg(const TRogzIdo& t) {
+  return RogzIdoSzoveg(t.Ev, t.Ho, t.Nap, t.Ora, t.Perc, t.Mp, t.Mp1000);
+}
+
+}  // namespace
+
+std::string TRogzIdoFrm::FileType(uint8_t value) {
+  if (value == 0) return Tr("original");
+  if (value == 1) return Tr("edited");
+  return Tr("unknown");
+}
+
+void TRogzIdoFrm::Fill(const TMDIChild* window) {
+  FSorok.clear();
+  FInfo.clear();
+  if (!window) return;
+  for (const auto& g : window->ZirGraphs()) {
+    for (int i = 0; i < g->CurveCount(); ++i) {
+      const TZirCurve& c = *g->ZirCurve(i);
+      FSorok.push_back({c.Name(), IdoSzoveg(c.RogzIdo()), !g->Lathato(),
+                        RogzIdoKesobb(c.RogzIdo(), window->MintaIdo()) != 0});
+    }
+  }
+  const int n = window->ZirCurves().Count(), analog = window->AnalogDb();
+  auto line = [this](const char* pattern, const std::string& value) {
+    FInfo.push_back(FormatMessageText(Tr(pattern), {value}));
+  };
+  line("File name: %s", window->FajlNev());
+  line("Station: %s", window->AllomasNev());
+  line("Device: %s", window->DevID());
+  line("Channel count: %d", std::to_string(n));
+  line("Analog channel count: %d", std::to_string(analog));
+  line("Digital channel count: %d", std::to_string(n - analog));
+  line("Trigger time: %s", IdoSzoveg(window->MintaIdo()));
+  line("Time information: %s", window->TimeInfo());
+  line("Time quality: %s", window->TimeQuality());
+  line("Record state: %s", FileType(window->FileTipSzerk()));
+  const std::string ext = ExtractFileExt(window->FajlNev());
+  FInfo.push_back(SameTextAscii(ext, ".CFG") || SameTextAscii(ext, ".CFF") ? Tr("Comtrade file")
+                                                                           : Tr("ZAV file"));
+  if (window->Formatted())
+    FInfo.push_back(Tr("This file contains format information saved by Tavlon"));
+}
+
+}  // namespace tavlon
