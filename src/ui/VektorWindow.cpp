@@ -1,6 +1,7 @@
 #include "ui/VektorWindow.h"
 
 #include <QCloseEvent>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "curves/CurveText.h"
 #include "ui/KxGrid.h"
@@ -211,6 +213,10 @@ VektorDataDialog::VektorDataDialog(const TVektorForm& model, const TMeresKornyez
   auto* box = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(box);
+  // Wide enough for every column of the table.
+  int wanted = 40;
+  for (int c = 0; c < grid_->columnCount(); ++c) wanted += grid_->columnWidth(c);
+  resize(std::max(width(), wanted), height());
 }
 
 void VektorDataDialog::FillSequence() {
@@ -227,10 +233,13 @@ void VektorDataDialog::FillSequence() {
       {tr("Zero"), s.Zero}, {tr("Positive"), s.Pozitiv}, {tr("Negative"), s.Negativ}};
   for (int r = 0; r < 3; ++r) {
     sequence_->SetCellText(r, 0, rows[r].first);
-    sequence_->SetCellText(r, 1, QString::fromStdString(ErtekSzoveg(std::abs(rows[r].second))));
-    sequence_->SetCellText(r, 2,
-                           QString::fromStdString(ErtekSzoveg(
-                               FazorSzog(rows[r].second.real(), rows[r].second.imag()))));
+    const std::complex<double> c = rows[r].second;
+    const std::string magnitude = ErtekSzoveg(std::abs(c));
+    sequence_->SetCellText(r, 1, QString::fromStdString(magnitude));
+    // A component that shows as 0 has no angle to speak of.
+    const bool nothing = magnitude == "0";
+    sequence_->SetCellText(
+        r, 2, QString::fromStdString(ErtekSzoveg(nothing ? 0.0 : FazorSzog(c.real(), c.imag()))));
   }
 }
 
