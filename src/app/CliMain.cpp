@@ -25,6 +25,10 @@ constexpr const char* kUsage =
     "                                 [--select ROW] [--second ROW] [--repeat N] [--calc TEXT]...\n"
     "                                 draw the record window's view, with its markers and\n"
     "                                 their value boxes, into a PNG (ROW counts from 1)\n"
+    "       tavlon-cli print RECORD OUT.pdf [--zoom IX] [--left MS] [--right MS]\n"
+    "                                 [--margins H,V] [--no-names]\n"
+    "                                 print the record as the Print command does into a\n"
+    "                                 landscape A4 PDF (margins in mm, 0-40)\n"
     "       tavlon-cli phasor RECORD --left MS [--right MS] [--phases NAME1,NAME2,NAME3]\n"
     "                                 the phasors of the analog channels in the last line\n"
     "                                 period before --right (default: --left plus one\n"
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   tavlon::LoadFormatSettingsFromSystem();
   std::setlocale(LC_NUMERIC, "C");
-  if (argc >= 4 && std::string(argv[1]) == "render")
+  if (argc >= 4 && (std::string(argv[1]) == "render" || std::string(argv[1]) == "print"))
     return tavlon::cli::RunDrawCommand(argc, argv, std::cerr);
   if (argc >= 2 && std::string(argv[1]) == "convert")
     return tavlon::cli::RunConvert(argc - 2, argv + 2, std::cout, std::cerr);

@@ -30,6 +30,35 @@ namespace {
 constexpr int kSplitterWidth = 4;
 }
 
+std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
+  // Text needs a GUI application; without a display the offscreen platform serves.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // What the toolkit would choose by itself, without its warning on standard error.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const std::string runtime = "/tmp/runtime-" + std::to_string(::getuid());
+    if (::mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST)
+      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+  }
+  // One application per process: a caller that has one (a test) keeps it.
+  static int qtArgc = 1;
+  static char name[] = "tavlon-cli";
+  static char* qtArgv[] = {name, nullptr};
+  if (QCoreApplication::instance() != nullptr) return nullptr;
+  return std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+}
+
+std::unique_ptr<TMDIChild> OpenForDrawing(const std::string& record, int width, int height,
+                                          std::string& message) {
+  const std::string folder = DataFolder("Tavlon");
+  TKxIniFile ini(folder + "Tavlon.ini");
+  TOptionsDlg options(&ini, folder);
+  auto window = std::make_unique<TMDIChild>(ui::RecordWindowSettingsFrom(options));
+  window->SetCurveAreaSize(width - window->NamesShownWidth() - kSplitterWidth, height);
+  message = window->CfgMegnyit(CmtdRecordPath(record));
+  if (!message.empty()) return nullptr;
+  return window;
+}
+
 int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (argc < 2) return 2;
   const std::string record = argv[0];
@@ -81,34 +110,15 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
   }
 
-  // Text needs a GUI application; without a display the offscreen platform serves.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // What the toolkit would choose by itself, without its warning on standard error.
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    const std::string runtime = "/tmp/runtime-" + std::to_string(::getuid());
-    if (::mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST)
-      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
-  }
-  // One application per process: a caller that has one (a test) keeps it.
-  static int qtArgc = 1;
-  static char name[] = "tavlon-cli";
-  static char* qtArgv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> app;
-  if (QCoreApplication::instance() == nullptr)
-    app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
-
-  const std::string folder = DataFolder("Tavlon");
-  TKxIniFile ini(folder + "Tavlon.ini");
-  TOptionsDlg options(&ini, folder);
-  TMDIChild window(ui::RecordWindowSettingsFrom(options));
-  const int namesWidth = window.NamesShownWidth();
-  const int curveWidth = width - namesWidth - kSplitterWidth;
-  window.SetCurveAreaSize(curveWidth, height);
-  const std::string message = window.CfgMegnyit(CmtdRecordPath(record));
-  if (!message.empty()) {
+  const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
+  std::string message;
+  const std::unique_ptr<TMDIChild> opened = OpenForDrawing(record, width, height, message);
+  if (!opened) {
     err << message << '\n';
     return 1;
   }
+  TMDIChild& window = *opened;
+  const int namesWidth = window.NamesShownWidth();
   std::vector<const TZirCurve*> made;
   std::string calcMessage;
   if (!AddCalcCurves(window, calcs, made, calcMessage)) {

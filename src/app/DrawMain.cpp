@@ -1,4 +1,4 @@
-// tavlon-draw: the drawing commands of tavlon-cli (render), which need the GUI toolkit;
+// tavlon-draw: the drawing commands of tavlon-cli (render, print), which need the GUI toolkit;
 // tavlon-cli starts it with its own arguments.
 #include <clocale>
 #include <iostream>
@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   if (argc >= 4 && std::string(argv[1]) == "render")
     return tavlon::cli::RunRender(argc - 2, argv + 2, std::cout, std::cerr);
-  std::cerr << "usage: tavlon-cli render RECORD OUT.png [options]\n";
+  if (argc >= 4 && std::string(argv[1]) == "print")
+    return tavlon::cli::RunPrint(argc - 2, argv + 2, std::cout, std::cerr);
+  std::cerr << "usage: tavlon-cli render RECORD OUT.png [options]\n"
+               "       tavlon-cli print RECORD OUT.pdf [options]\n";
   return 2;
 }

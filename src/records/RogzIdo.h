@@ -30,5 +30,10 @@ double RogzIdoKulonbseg(const TRogzIdo& a, const TRogzIdo& b);
 // The COMTRADE text "dd/mm/yyyy,hh:mm:ss.ffffff" of T plus an offset in ms. Throws
 // EConvertError for an impossible time stamp.
 std::string RogzIdoCmtdSzoveg(const TRogzIdo& t, double offsetMs);
+// The time stamp as the locale shows it: its short date, a blank and its long time with the
+// milliseconds.
+inline std::string RogzIdoSzoveg(const TRogzIdo& t) {
+  return RogzIdoSzoveg(t.Ev, t.Ho, t.Nap, t.Ora, t.Perc, t.Mp, t.Mp1000);
+}
 
 }  // namespace tavlon

@@ -219,8 +219,7 @@ void TMDIChild::SetDevID(const std::string& v) {
 void TMDIChild::RefreshCaption() {
   std::string caption = Trim(FAllomasNev) + " ";
   if (!FDevID.empty()) caption += FDevID + " ";
-  caption += RogzIdoSzoveg(FMintaIdo.Ev, FMintaIdo.Ho, FMintaIdo.Nap, FMintaIdo.Ora, FMintaIdo.Perc,
-                           FMintaIdo.Mp, FMintaIdo.Mp1000);
+  caption += RogzIdoSzoveg(FMintaIdo);
   if (FSettings.FileNameInCaption) caption += " " + FFileName;
   FCaption = caption;
   Changed();

@@ -11,14 +11,6 @@
 
 namespace tavlon {
 
-namespace {
-
-std::string IdoSzoveg(const TRogzIdo& t) {
-  return RogzIdoSzoveg(t.Ev, t.Ho, t.Nap, t.Ora, t.Perc, t.Mp, t.Mp1000);
-}
-
-}  // namespace
-
 std::string TRogzIdoFrm::FileType(uint8_t value) {
   if (value == 0) return Tr("original");
   if (value == 1) return Tr("edited");
@@ -32,7 +24,7 @@ void TRogzIdoFrm::Fill(const TMDIChild* window) {
   for (const auto& g : window->ZirGraphs()) {
     for (int i = 0; i < g->CurveCount(); ++i) {
       const TZirCurve& c = *g->ZirCurve(i);
-      FSorok.push_back({c.Name(), IdoSzoveg(c.RogzIdo()), !g->Lathato(),
+      FSorok.push_back({c.Name(), RogzIdoSzoveg(c.RogzIdo()), !g->Lathato(),
                         RogzIdoKesobb(c.RogzIdo(), window->MintaIdo()) != 0});
     }
   }
@@ -46,7 +38,7 @@ void TRogzIdoFrm::Fill(const TMDIChild* window) {
   line("Channel count: %d", std::to_string(n));
   line("Analog channel count: %d", std::to_string(analog));
   line("Digital channel count: %d", std::to_string(n - analog));
-  line("Trigger time: %s", IdoSzoveg(window->MintaIdo()));
+  line("Trigger time: %s", RogzIdoSzoveg(window->MintaIdo()));
   line("Time information: %s", window->TimeInfo());
   line("Time quality: %s", window->TimeQuality());
   line("Record state: %s", FileType(window->FileTipSzerk()));

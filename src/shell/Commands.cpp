@@ -90,6 +90,10 @@ constexpr TCommandDef kCommands[] = {
   {Id::FileClose1, "FileClose1", "Close", "Ctrl+F4", "FileCategory", "Close record window", K::Plain, false, -1, -1, WhenAnyWindow},
   {Id::FileSave1, "FileSave1", "Save", "Ctrl+S", "FileCategory", "Save disturbance record", K::Plain, false, 11, -1, WhenW},
   {Id::FileSaveAs1, "FileSaveAs1", "Save As...", "", "FileCategory", "Save record as...", K::Plain, false, -1, -1, WhenW},
+  {Id::FilePageSetting1, "FilePageSetting1", "Page Setup", "", "FileCategory", nullptr, K::Plain, true, -1, -1, WhenW},
+  {Id::FilePrint1, "FilePrint1", "Print", "Ctrl+P", "FileCategory", "Print record", K::Plain, false, -1, -1, WhenW},
+  {Id::FilePrintPreview1, "FilePrintPreview1", "Print Preview", "", "FileCategory", nullptr, K::Plain, false, -1, -1, WhenW},
+  {Id::FPrintReg1, "FPrintReg1", "Print With Plotwell", "", "FileCategory", "Print record with Plotwell", K::Plain, false, -1, -1, WhenW},
   {Id::FileExit1, "FileExit1", "Exit", "", "FileCategory", nullptr, K::Plain, true, -1, -1, Always},
 
   {Id::FakeViewAction, "FakeViewAction", "View", "", "ViewCategory", "", K::MenuHeader, false, -1, -1, Always},

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStatusBar>
@@ -37,7 +39,10 @@
 #include "ui/MessageBoxes.h"
 #include "ui/NameColumn.h"
 #include "ui/OptionsDialog.h"
+#include "ui/PageSetupDialog.h"
+#include "ui/PrintPreviewDialog.h"
 #include "ui/QtCanvas.h"
+#include "ui/RecordPrinting.h"
 #include "ui/RecordWindow.h"
 #include "ui/RogzIdoDialog.h"
 #include "ui/SettingsBridge.h"
@@ -47,6 +52,9 @@
 namespace tavlon::ui {
 
 namespace {
+
+// The per-user store value naming Plotwell's program (else it is looked for on PATH).
+constexpr const char* kPlotwellKey = "PlotwellProgram";
 
 // The Open dialog's filter. The file system tells letter case apart, so each pattern also
 // matches its upper-case form; "*.*" matches every file, with an extension or not.
@@ -121,6 +129,17 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   sorrend_ = new SorrendDialog(this);
   rogzIdo_ = new RogzIdoDialog(this);
   selSecond_ = new SelSecondDialog(this);
+
+  // Printing: the page setup from the per-user store, the printer the print dialog keeps its
+  // choices in, and Plotwell looked up once for this run.
+  pageSetup_.Load(store_);
+  pageSetupDlg_ = new PageSetupDialog(this);
+  preview_ = new PrintPreviewDialog(this);
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setPageOrientation(QPageLayout::Landscape);
+  printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  dataModule_ = std::make_unique<TDataModule1>(store_.ReadString(kPlotwellKey).value_or(""),
+                                               qEnvironmentVariable("PATH").toStdString());
 
   // Undo and redo of the active window's editing, at the top of the Edit menu.
   undoGroup_ = new QUndoGroup(this);
@@ -281,6 +300,18 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::FileSaveAs1:
       if (w) FileSaveAs(w);
       break;
+    case TCommandId::FilePageSetting1:
+      FilePageSetting();
+      break;
+    case TCommandId::FilePrint1:
+      if (w) FilePrint(w);
+      break;
+    case TCommandId::FilePrintPreview1:
+      if (w) FilePrintPreview(w);
+      break;
+    case TCommandId::FPrintReg1:
+      if (w) PrintWithPlotwell(w);
+      break;
     case TCommandId::FileExit1:
       FileExit();
       break;
@@ -437,6 +468,88 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
   }
   ActionListUpdate();
+}
+
+// --- Printing ----------------------------------------------------------------------------------
+
+TPrintHeaderTexts TMainForm::PrintHeaderTexts() const {
+  TPrintHeaderTexts t;
+  t.MPoz = MPoz().toStdString();
+  t.MKul = MKul().toStdString();
+  t.MeresTipus1 = markers_->GetMeresTipusStr(0).toStdString();
+  t.MeresTipus2 = markers_->GetMeresTipusStr(1).toStdString();
+  return t;
+}
+
+void TMainForm::FilePageSetting() {
+  pageSetupDlg_->Execute(pageSetup_, store_, this);
+}
+
+bool TMainForm::PrintPages(RecordWindow* window, int first, int last) {
+  const TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m || nyomtFolyamatban_) return false;
+  if (printer_->printerState() == QPrinter::Active) {
+    ShowMessage(MessageKind::Error, tr("Printer is busy."));
+    return false;
+  }
+  nyomtFolyamatban_ = true;
+  const PrintOutcome outcome =
+      PrintRecordPages(this, *printer_, *m, pageSetup_.Values(), window->logicalDpiX(),
+                       PrintHeaderTexts(), first, last);
+  nyomtFolyamatban_ = false;
+  if (!outcome.Error.isEmpty()) ShowMessage(MessageKind::Error, outcome.Error);
+  return outcome.Printed;
+}
+
+void TMainForm::FilePrint(RecordWindow* window) {
+  const TMDIChild* m = window->Model();
+  if (!m || nyomtFolyamatban_) return;
+  int n = 1;
+  {
+    QPainter unused;
+    QtPrinterDevice device(*printer_, unused);
+    TRecordPrint print(*m, device, pageSetup_.Values(), window->logicalDpiX());
+    if (!print.PageWidthUsable()) {
+      ShowMessage(MessageKind::Error,
+                  tr("The page has no room for the curves at this zoom: choose smaller margins, "
+                     "leave out the curve names or zoom out."));
+      return;
+    }
+    n = print.PageCount();
+  }
+  QPrintDialog dialog(printer_.get(), this);
+  // One page: all pages only; more: a range within them, its last page preset to the last.
+  dialog.setMinMax(1, n);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, n > 1);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  if (n > 1) printer_->setFromTo(std::clamp(printer_->fromPage(), 1, n), n);
+  if (dialog.exec() != QDialog::Accepted) return;
+  int first = 1, last = n;
+  if (n > 1 && printer_->printRange() == QPrinter::PageRange) {
+    first = std::clamp(printer_->fromPage(), 1, n);
+    last = std::clamp(printer_->toPage(), first, n);
+  }
+  PrintPages(window, first, last);
+}
+
+void TMainForm::FilePrintPreview(RecordWindow* window) {
+  const TMDIChild* m = window->Model();
+  if (!m) return;
+  preview_->Execute(*m, *printer_, pageSetup_.Values(), window->logicalDpiX(), PrintHeaderTexts(),
+                    [this, window] {
+                      if (ActiveRecordWindow() == window) FilePrint(window);
+                    });
+}
+
+void TMainForm::PrintWithPlotwell(RecordWindow* window) {
+  const TMDIChild* m = window->Model();
+  if (!m) return;
+  const TPlotwellResult r = PrintRegisztratum(*m, *dataModule_, processStarter_);
+  if (r.Kind == TPlotwellResult::Error)
+    ShowMessage(MessageKind::Error, QString::fromStdString(r.Text));
+  else if (r.Kind == TPlotwellResult::Warning)
+    ShowMessageOnScreen(MessageKind::Warning, QString::fromStdString(r.Text));
 }
 
 // --- Opening records -----------------------------------------------------------------------

@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 
+#include "print/PageSetup.h"
+#include "print/Plotwell.h"
+#include "print/RecordPrint.h"
 #include "recordwindow/CurveClipboard.h"
 #include "recordwindow/FormatCopy.h"
 #include "recordwindow/MDIChild.h"
@@ -24,6 +27,7 @@
 #include "ui/SettingsUserStore.h"
 
 class QMdiArea;
+class QPrinter;
 class QMdiSubWindow;
 class QUndoGroup;
 
@@ -40,6 +44,8 @@ class AboutBox;
 class CommandActions;
 class MarkerControls;
 class OptionsDialog;
+class PageSetupDialog;
+class PrintPreviewDialog;
 class RecordWindow;
 
 class TMainForm : public QMainWindow, private TOptionsHost {
@@ -116,6 +122,24 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   bool ViewNames() const;
   bool KetMeres() const;
 
+  // --- Printing ---
+  // The page setup of printing, read from the per-user store at start-up.
+  const TSetPageForm& PageSetup() const { return pageSetup_; }
+  PageSetupDialog* PageSetupDlg() const { return pageSetupDlg_; }
+  PrintPreviewDialog* Preview() const { return preview_; }
+  // The printer of the print dialog; it keeps the dialog's choices between prints.
+  QPrinter& Printer() { return *printer_; }
+  // Prints the pages first..last of the window on Printer() (what Print does after its dialog).
+  // False when nothing was printed (the message was shown).
+  bool PrintPages(RecordWindow* window, int first, int last);
+  // What the printed header shows of the marker read-outs and measuring types.
+  TPrintHeaderTexts PrintHeaderTexts() const;
+  // True while a print job runs.
+  bool NyomtFolyamatban() const { return nyomtFolyamatban_; }
+  // Plotwell, found once at start-up (TDataModule1); the way it is started.
+  const TDataModule1& DataModule1() const { return *dataModule_; }
+  void SetProcessStarter(TProcessStarter start) { processStarter_ = std::move(start); }
+
   // Exit: every record window closes, without a question, then the main window.
   void FileExit();
 
@@ -150,6 +174,10 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   // part 0: the record itself; n: its n-th continuation file in a window of its own.
   RecordWindow* OpenRecord(const QString& file, int part);
   void FileSaveAs(RecordWindow* window);
+  void FilePageSetting();
+  void FilePrint(RecordWindow* window);
+  void FilePrintPreview(RecordWindow* window);
+  void PrintWithPlotwell(RecordWindow* window);
   void FirstShow();
   void RebuildRecentMenu();
   void RebuildWindowMenu();
@@ -178,6 +206,13 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   SelSecondDialog* selSecond_ = nullptr;
   QUndoGroup* undoGroup_ = nullptr;
   TCurveClipboard clipboard_;
+  TSetPageForm pageSetup_;
+  PageSetupDialog* pageSetupDlg_ = nullptr;
+  PrintPreviewDialog* preview_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<TDataModule1> dataModule_;
+  TProcessStarter processStarter_ = StartProgramDetached;
+  bool nyomtFolyamatban_ = false;
   QString lastOpenName_;
   bool firstTime_ = true;
   bool updating_ = false;

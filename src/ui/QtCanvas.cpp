@@ -30,18 +30,43 @@ TTextMeasureFn ValueLabelMeasure() {
   };
 }
 
-QtCanvas::QtCanvas(QPainter& painter) : painter_(painter), normalFont_(painter.font()) {
+QtCanvasFonts PrintFonts() {
+  QFont normal(QStringLiteral("Arial"));
+  normal.setPointSize(8);
+  QFont bold = normal;
+  bold.setPointSize(10);
+  bold.setBold(true);
+  return QtCanvasFonts{normal, bold, normal};
+}
+
+namespace {
+
+QtCanvasFonts FontsOf(const QPainter& painter) {
+  QtCanvasFonts fonts{painter.font(), painter.font(), ValueLabelFont()};
+  fonts.Bold.setBold(true);
+  return fonts;
+}
+
+}  // namespace
+
+QtCanvas::QtCanvas(QPainter& painter) : QtCanvas(painter, FontsOf(painter)) {}
+
+QtCanvas::QtCanvas(QPainter& painter, const QtCanvasFonts& fonts)
+    : painter_(painter), fonts_(fonts) {
   SetPen(TCanvasPen());
 }
 
 void QtCanvas::SetFont(TCanvasFont font) {
-  if (font == TCanvasFont::Bold) {
-    QFont bold = normalFont_;
-    bold.setBold(true);
-    painter_.setFont(bold);
-    return;
+  switch (font) {
+    case TCanvasFont::Bold:
+      painter_.setFont(fonts_.Bold);
+      break;
+    case TCanvasFont::ValueBox:
+      painter_.setFont(fonts_.ValueBox);
+      break;
+    default:
+      painter_.setFont(fonts_.Normal);
   }
-  painter_.setFont(font == TCanvasFont::ValueBox ? ValueLabelFont() : normalFont_);
 }
 
 void QtCanvas::Save() {

@@ -21,9 +21,21 @@ TCanvasColor FromQColor(const QColor& c);
 QFont ValueLabelFont();
 TTextMeasureFn ValueLabelMeasure();
 
+// The three fonts of a picture: the window's, its bold form, and the value boxes'.
+struct QtCanvasFonts {
+  QFont Normal, Bold, ValueBox;
+};
+
+// The fonts of printed pages: Arial 8 points, bold 10 points for the title, the boxes in
+// 8 points; sized by the device they draw on.
+QtCanvasFonts PrintFonts();
+
 class QtCanvas : public TCanvas {
  public:
+  // The painter's font, its bold form and ValueLabelFont().
   explicit QtCanvas(QPainter& painter);
+  // Given fonts; the painter need not be active yet.
+  QtCanvas(QPainter& painter, const QtCanvasFonts& fonts);
 
   TCanvasPen Pen() const override { return pen_; }
   void SetPen(const TCanvasPen& pen) override;
@@ -60,7 +72,7 @@ class QtCanvas : public TCanvas {
   TCanvasColor brush_ = 0xFFFFFF;
   TCanvasColor font_ = 0;
   int x_ = 0, y_ = 0;
-  QFont normalFont_;
+  QtCanvasFonts fonts_;
   std::vector<State> saved_;
 };
 

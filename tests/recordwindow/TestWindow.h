@@ -22,9 +22,10 @@ struct TestCurve {
 // Each curve in a strip of its own, identifiers 1, 2, …, scale ±1, units kV for analog
 // curves unless given.
 inline std::unique_ptr<TMDIChild> MakeWindow(const std::vector<TestCurve>& curves,
-                                             const TRecordWindowSettings& settings = {}) {
+                                             const TRecordWindowSettings& settings = {},
+                                             const std::string& fileName = "/nowhere/orig.cfg") {
   TLoadedRecord rec;
-  rec.FileName = "/nowhere/orig.cfg";
+  rec.FileName = fileName;
   rec.AllomasNev = "Station, A";
   rec.DevID = "Dev";
   rec.MintaIdo = kTrigger;

@@ -5,6 +5,7 @@ int RunMainFormUiTest(int argc, char** argv);
 int RunDialogsUiTest(int argc, char** argv);
 int RunEditingUiTest(int argc, char** argv);
 int RunDiagramUiTest(int argc, char** argv);
+int RunPrintUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   failures += RunDialogsUiTest(argc, argv);
   failures += RunEditingUiTest(argc, argv);
   failures += RunDiagramUiTest(argc, argv);
+  failures += RunPrintUiTest(argc, argv);
   return failures;
 }

@@ -1,0 +1,150 @@
+// tavlon-cli print: the record printed as the Print command prints it, into a landscape PDF.
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/CliCommands.h"
+#include "app/CliRender.h"
+#include "curves/Measurements.h"
+#include "print/RecordPrint.h"
+#include "support/TextHelpers.h"
+#include "support/Translation.h"
+#include "ui/QtCanvas.h"
+#include "ui/RecordPrinting.h"
+
+namespace tavlon::cli {
+
+namespace {
+
+// The window's size while it prints: the zoom decides the pages, not the view.
+constexpr int kViewWidth = 1600;
+constexpr int kViewHeight = 1000;
+constexpr int kScreenPpi = 96;
+constexpr int kPdfDpi = 600;
+
+bool ParseMargins(const std::string& text, TPageSetup& setup) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  int32_t h = 0, v = 0;
+  if (!TryStrToInt(text.substr(0, comma), h) || !TryStrToInt(text.substr(comma + 1), v))
+    return false;
+  if (h < 0 || h > 40 || v < 0 || v > 40) return false;
+  setup.HorzMargin = h;
+  setup.VertMargin = v;
+  return true;
+}
+
+}  // namespace
+
+int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc < 2) return 2;
+  const std::string record = argv[0];
+  const std::string pdf = argv[1];
+  int zoom = -1;
+  double left = kNincsMarker, right = kNincsMarker;
+  TPageSetup setup;
+  for (int i = 2; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt == "--no-names") {
+      setup.NevNyomtat = false;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      err << "missing value after " << opt << '\n';
+      return 2;
+    }
+    const std::string value = argv[++i];
+    int32_t n = 0;
+    bool ok = true;
+    if (opt == "--zoom")
+      ok = TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
+    else if (opt == "--left")
+      ok = TryPontStrToFloat(value, left);
+    else if (opt == "--right")
+      ok = TryPontStrToFloat(value, right);
+    else if (opt == "--margins")
+      ok = ParseMargins(value, setup);
+    else
+      ok = false;
+    if (!ok) {
+      err << "bad option: " << opt << ' ' << value << '\n';
+      return 2;
+    }
+  }
+
+  const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
+  std::string message;
+  const std::unique_ptr<TMDIChild> opened =
+      OpenForDrawing(record, kViewWidth, kViewHeight, message);
+  if (!opened) {
+    err << message << '\n';
+    return 1;
+  }
+  TMDIChild& window = *opened;
+  if (zoom >= 0 && !window.SetXFelbIx(zoom)) {
+    err << "zoom " << zoom << " is too wide for this record\n";
+    return 2;
+  }
+  window.SetTextMeasure(ui::ValueLabelMeasure());
+  if (MarkerVan(right)) window.MarkerIdoBeallit(false, right);
+  if (MarkerVan(left)) window.MarkerIdoBeallit(true, left);
+  window.MarkersUpdate();
+
+  TPrintHeaderTexts texts;
+  texts.MPoz = window.MarkerReadout().MPoz;
+  texts.MKul = window.MarkerReadout().MKul;
+  texts.MeresTipus1 = Tr(MerTipSzoveg(window.GetMertip(0)));
+  texts.MeresTipus2 = Tr(MerTipSzoveg(window.GetMertip(1)));
+
+  // Written beside the target and renamed into place: a failed print leaves no half file and
+  // keeps an older one.
+  const std::size_t slash = pdf.rfind('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  const std::string temp =
+      pdf.substr(0, nameAt) + "." + pdf.substr(nameAt) + ".part" + std::to_string(::getpid());
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setResolution(kPdfDpi);
+  printer.setColorMode(QPrinter::Color);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer.setOutputFileName(QString::fromStdString(temp));
+
+  bool printed = false;
+  {
+    QPainter painter;
+    ui::QtPrinterDevice device(printer, painter);
+    ui::QtCanvas canvas(painter, ui::PrintFonts());
+    TRecordPrint print(window, device, setup, kScreenPpi);
+    print.SetHeaderTexts(texts);
+    if (!print.PageWidthUsable()) {
+      err << Tr("The page has no room for the curves at this zoom: choose smaller margins, "
+                "leave out the curve names or zoom out.")
+          << '\n';
+      return 1;
+    }
+    try {
+      printed = print.FilePrint(canvas, false, 1, print.PageCount(), 1, print.VertPageCount());
+    } catch (const std::exception& e) {
+      err << e.what() << '\n';
+    }
+  }
+  if (!printed || std::rename(temp.c_str(), pdf.c_str()) != 0) {
+    std::remove(temp.c_str());
+    if (printed) err << "cannot write " << pdf << '\n';
+    return 1;
+  }
+  out << pdf << '\n';
+  return 0;
+}
+
+}  // namespace tavlon::cli

@@ -1,0 +1,80 @@
+#include "ui/PageSetupDialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace tavlon::ui {
+
+PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(tr("Page Setup"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* orientation = new QGroupBox(tr("Orientation"), this);
+  auto* orientationLayout = new QVBoxLayout(orientation);
+  landscape_ = new QRadioButton(tr("Landscape"), orientation);
+  portrait_ = new QRadioButton(tr("Portrait"), orientation);
+  landscape_->setChecked(true);
+  landscape_->setEnabled(false);
+  portrait_->setEnabled(false);
+  orientationLayout->addWidget(landscape_);
+  orientationLayout->addWidget(portrait_);
+
+  auto* margins = new QGroupBox(tr(" Margins [mm] "), this);
+  auto* marginsLayout = new QFormLayout(margins);
+  vert_ = new QSpinBox(margins);
+  horz_ = new QSpinBox(margins);
+  for (QSpinBox* box : {vert_, horz_}) {
+    box->setRange(kMarginMin, kMarginMax);
+    box->setValue(10);
+  }
+  marginsLayout->addRow(tr("Top, Bottom:"), vert_);
+  marginsLayout->addRow(tr("Left, Right:"), horz_);
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(orientation);
+  groups->addWidget(margins);
+  layout->addLayout(groups);
+
+  names_ = new QCheckBox(tr("Print curve names"), this);
+  names_->setChecked(true);
+  layout->addWidget(names_);
+
+  auto* buttons = new QDialogButtonBox(this);
+  timeWindow_ = buttons->addButton(tr("Time window"), QDialogButtonBox::ActionRole);
+  timeWindow_->setEnabled(false);
+  buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(timeWindow_, &QPushButton::clicked, this, [this] {
+    if (onTimeWindow_) onTimeWindow_();
+  });
+  layout->addWidget(buttons);
+}
+
+void PageSetupDialog::SetTimeWindow(std::function<void()> fn) {
+  onTimeWindow_ = std::move(fn);
+  timeWindow_->setEnabled(static_cast<bool>(onTimeWindow_));
+}
+
+bool PageSetupDialog::Execute(TSetPageForm& form, TUserStore& store, QWidget* centreOn) {
+  vert_->setValue(form.VertMargin());
+  horz_->setValue(form.HorzMargin());
+  names_->setChecked(form.NevNyomtat());
+  if (centreOn) {
+    adjustSize();
+    move(centreOn->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  if (exec() != QDialog::Accepted) return false;
+  form.Accept(TPageSetup{horz_->value(), vert_->value(), names_->isChecked()}, store);
+  return true;
+}
+
+}  // namespace tavlon::ui
