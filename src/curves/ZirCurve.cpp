@@ -471,6 +471,19 @@ bool TZirCurve::ShiftOnGrid(double ShiftValue) {
   return true;
 }
 
+void TZirCurve::ValuesLinear(double a, double b) {
+  TUpdateBatch batch(*this);
+  FSkalaA = a * FSkalaA;
+  FSkalaB = a * FSkalaB + b;
+  FSkalazott = !(FSkalaA == 1 && FSkalaB == 0);
+  FNotValidErtek = b + a * FNotValidErtek;
+  if (FInfSzorzo != 0) {
+    FInfSzorzo = a * FInfSzorzo;
+    FInfTag = a * FInfTag + b;
+  }
+  FSamplesRevision = NextSamplesRevision();
+}
+
 void TZirCurve::SetMinMaxValue(double MaxErt) {
   double n = std::isfinite(MaxErt) ? std::ceil(std::fabs(MaxErt)) : 1.0;
   if (n == 0) n = 1;

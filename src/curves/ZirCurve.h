@@ -169,6 +169,10 @@ class TZirCurve {
   // Every sample time decreases by ShiftValue; samples pushed past one end re-enter at the
   // other end as not-valid zeros, one sample interval after the last (or before the first).
   void ShiftCurve(double ShiftValue);
+  // Every value v, not-valid samples included, becomes b + a·v (one rule for all samples, so
+  // it costs no pass over them); the kept COMTRADE factors follow, so that the same codes
+  // still give the values (a := a·a0, b := a·b0 + b).
+  void ValuesLinear(double a, double b);
   // Symmetric whole-number scale ±⌈|MaxErt|⌉, at least ±1.
   void SetMinMaxValue(double MaxErt);
   // Keeps a COMTRADE a and b only when every value codes into −32767 … 32767.

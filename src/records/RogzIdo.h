@@ -30,6 +30,9 @@ double RogzIdoKulonbseg(const TRogzIdo& a, const TRogzIdo& b);
 // The COMTRADE text "dd/mm/yyyy,hh:mm:ss.ffffff" of T plus an offset in ms. Throws
 // EConvertError for an impossible time stamp.
 std::string RogzIdoCmtdSzoveg(const TRogzIdo& t, double offsetMs);
+// The stamp ms milliseconds after T (before it for a negative ms), with the carries into
+// seconds, minutes, hours, days, months and years; the milliseconds are rounded to whole ones.
+TRogzIdo RogzIdoNovel(const TRogzIdo& t, double ms);
 // The time stamp as the locale shows it: its short date, a blank and its long time with the
 // milliseconds.
 inline std::string RogzIdoSzoveg(const TRogzIdo& t) {

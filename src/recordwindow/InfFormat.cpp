@@ -180,10 +180,12 @@ void WriteCmtdInf(TCfgAdat2& rec, const TMDIChild& window) {
   rec.InfFile().UpdateFile();
 }
 
-void PutZavInf(TKxInfFileW& inf, const TMDIChild& window) {
+namespace {
+
+void PutFormat(TKxInfFileW& inf, const TMDIChild& window,
+               const std::vector<const TZirCurve*>& curves) {
   std::vector<std::string> before;
   inf.ReadSections(before);
-  const std::vector<const TZirCurve*> curves = CurvesInChannelOrder(window);
   const TMarker* bal = window.BalMarker();
   const TMarker* jobb = window.JobbMarker();
   inf.WriteString(kInfSample, "Station", TCfgAdat2::FieldsToStr(window.AllomasNev()));
@@ -227,6 +229,16 @@ void PutZavInf(TKxInfFileW& inf, const TMDIChild& window) {
     }
   }
   EraseLeftOver(inf, before, written, kInfChannel);
+}
+
+}  // namespace
+
+void PutZavInf(TKxInfFileW& inf, const TMDIChild& window) {
+  PutFormat(inf, window, CurvesInChannelOrder(window));
+}
+
+void PutTemplateInf(TKxInfFileW& inf, const TMDIChild& window) {
+  PutFormat(inf, window, CurvesInDisplayOrder(window));
 }
 
 void PutCmtdInf(TKxInfFileW& inf, const TMDIChild& window) {

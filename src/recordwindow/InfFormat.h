@@ -43,6 +43,9 @@ void WriteCmtdInf(TCfgAdat2& rec, const TMDIChild& window);
 // The same into the store alone, for a caller that writes the file with others.
 void PutZavInf(TKxInfFileW& inf, const TMDIChild& window);
 void PutCmtdInf(TKxInfFileW& inf, const TMDIChild& window);
+// The display format as a format template holds it: the curve sections in display order
+// (strip by strip), which is the order a template gives the curves when it is applied.
+void PutTemplateInf(TKxInfFileW& inf, const TMDIChild& window);
 // Throws ExceptionW when writing the record's side file would lose what the store does not
 // hold: a side file that could not be read, or the combined record file itself.
 void CheckInfWritable(const TCfgAdat2& rec);

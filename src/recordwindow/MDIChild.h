@@ -28,6 +28,8 @@
 
 namespace tavlon {
 
+class TKxInfFileW;
+
 class TMDIChild : public TMarkerHost {
  public:
   explicit TMDIChild(const TRecordWindowSettings& settings = TRecordWindowSettings());
@@ -207,6 +209,32 @@ class TMDIChild : public TMarkerHost {
   // units.
   void SameMinMax();
 
+  // --- Format templates (MDIChildTemplate.cpp) ------------------------------------------------
+  // Writes the window's display format as a template file; "" or the message to show.
+  std::string SaveTemplate(const std::string& name) const;
+  // "" when the template may be applied to this window, else the message to show.
+  std::string InfFileCheck(const std::string& name) const;
+  // Applies a template that passed the check: the template's curves in its order, grouping and
+  // format, its calculated curves computed, the rest removed, its zoom, view and markers.
+  // False when an error stopped it; the window is then as it was before.
+  bool ZasBeolvFromIni(const std::string& name);
+
+  // --- Record settings (MDIChildSettings.cpp) -------------------------------------------------
+  // The trigger time of the top curve of the first selected strip (the shift dialog shows it);
+  // false without a selection.
+  bool EltolasRogzIdo(TRogzIdo& ido) const;
+  // Shifts the top curve of every selected strip by s ms (the instant at +s becomes 0 ms) and
+  // its trigger time by the same; the time limits widen to hold it. False without a
+  // selection.
+  bool RogzIdoEltolas(int s);
+  // The station name and the device ID.
+  void SetAllomas(const std::string& allomasNev, const std::string& devID);
+  // The window's time limits, begin and end in ms (end at least begin + 100); false when they
+  // are not.
+  bool AblakPozEltolas(int balIdo, int jobbIdo);
+  // Lays the strips out again at the current resolution, the markers at their times.
+  void Ujrarajzol() { SetXFelb(XFelb()); }
+
   // --- Curve editing (MDIChildEdit.cpp) -------------------------------------------------------
   // The question before the first change of an original record ("edited"); false stops the
   // command before anything changes. Without one the change goes ahead.
@@ -337,6 +365,7 @@ class TMDIChild : public TMarkerHost {
   TZirCurve* HozzaVesz(TMDIChild& source, TZirGraph* from, int curveIx, const TZirGraph* target,
                        const TMegerosit& confirm);
 
+  void ZasAlkalmaz(TKxInfFileW& inf);
   void BetoltesBefejez(bool formatted, int zoomIx, double viewStart, double balIdo, double jobbIdo);
   void Changed() const {
     if (FOnChanged) FOnChanged();
