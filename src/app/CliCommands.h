@@ -10,6 +10,8 @@ namespace tavlon::cli {
 
 // With `withInf`, the object also holds "inf": the window state the record opens with.
 int RunInfo(const std::string& record, bool withInf, std::ostream& out, std::ostream& err);
+// argv holds RECORD and the options after "info" (--inf, --template FILE, --units FILE).
+int RunInfo(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "csv" (--calc TEXT, repeatable).
 int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "phasor".

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CliCommands.h"
+#include "app/CliRecord.h"
 #include "recordwindow/MDIChild.h"
 #include "shell/DataFolder.h"
 #include "shell/OptionsDlg.h"
@@ -24,13 +25,17 @@ int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err) {
   TOptionsDlg options(&ini, folder);
   TSaveOptions save;
   save.Revision1999 = options.Revision1999();
+  TWindowOptions windowOptions;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rev" && i + 1 < argc &&
         (std::string(argv[i + 1]) == "1999" || std::string(argv[i + 1]) == "2013")) {
       save.Revision1999 = std::string(argv[++i]) == "1999";
+    } else if (i + 1 < argc && ParseWindowOption(a, argv[i + 1], windowOptions)) {
+      ++i;
     } else {
-      err << "unknown or incomplete option " << a << " (--rev 1999|2013)\n";
+      err << "unknown or incomplete option " << a << " (--rev 1999|2013, " << kWindowOptionsUsage
+          << ")\n";
       return 2;
     }
   }
@@ -49,6 +54,11 @@ int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err) {
   for (const std::string& notice : record.Notices) err << notice << '\n';
   window.Adopt(std::move(record));
   for (const std::string& w : window.Warnings()) err << "warning: " << w << '\n';
+  std::string refused;
+  if (!ApplyWindowOptions(window, windowOptions, refused)) {
+    err << refused << '\n';
+    return 1;
+  }
   const TSaveReport report = window.SaveAs(target, save);
   (report.Saved ? out : err) << report.Text << '\n';
   return report.Saved ? 0 : 1;

@@ -29,9 +29,12 @@ void WriteCsvField(std::string& line, const std::string& field) {
 int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
   std::vector<std::string> calcs;
+  TWindowOptions windowOptions;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--calc" && i + 1 < argc) {
       calcs.push_back(argv[++i]);
+    } else if (i + 1 < argc && ParseWindowOption(argv[i], argv[i + 1], windowOptions)) {
+      ++i;
     } else {
       err << "unknown or incomplete option " << argv[i] << '\n';
       return 2;
@@ -44,23 +47,32 @@ int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return 1;
   }
   // Calculated curves are made by a record window of the same record.
+  // A template or a units file: the columns are the window's curves, strip by strip.
   std::unique_ptr<TMDIChild> window;
   std::vector<const TZirCurve*> calc;
-  if (!calcs.empty()) {
+  if (!calcs.empty() || windowOptions.Any()) {
     window = ReadWindow(record, message);
-    if (!window || !AddCalcCurves(*window, calcs, calc, message)) {
+    if (!window || !ApplyWindowOptions(*window, windowOptions, message)) {
       err << message << '\n';
-      return window ? 2 : 1;
+      return 1;
     }
+    if (!AddCalcCurves(*window, calcs, calc, message)) {
+      err << message << '\n';
+      return 2;
+    }
+    if (windowOptions.Any()) calc = CurvesInDisplayOrder(*window);
   }
+  const bool recordColumns = !windowOptions.Any();
   std::vector<int> cursor(calc.size(), 0);
   const TCfgAdat2& rec = *read;
   std::string line = "time_ms";
   for (const auto& a : rec.Analogok()) {
+    if (!recordColumns) break;
     line += ',';
     WriteCsvField(line, a->FAnalogNev);
   }
   for (const auto& d : rec.Digits()) {
+    if (!recordColumns) break;
     line += ',';
     WriteCsvField(line, d->FDigitNev);
   }
@@ -74,21 +86,29 @@ int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
   for (size_t i = 0; i < times.size(); ++i) {
     line = ShortestFloatText(times[i]);
     for (const auto& a : rec.Analogok()) {
+      if (!recordColumns) break;
       line += ',';
       if (!a->NotValid(i)) line += ShortestFloatText(a->Ertek(i) * a->FSzorzo + a->FTag);
     }
     for (const auto& d : rec.Digits()) {
+      if (!recordColumns) break;
       line += ',';
       line += std::to_string(d->Byte(i));
     }
-    // A calculated curve's sample at the row's time; empty where it has none or it is not
-    // valid.
+    // A window curve's sample at the row's time; empty where it has none or it is not valid.
     for (size_t k = 0; k < calc.size(); ++k) {
       line += ',';
       const TZirCurve& c = *calc[k];
       int& j = cursor[k];
-      while (j < c.PointCount() && c.X(j) < times[i] - 1e-9) ++j;
       double v;
+      if (c.JelTip() == JelTip_digit) {
+        // A digital curve keeps its changes only: its state holds until the next one.
+        while (j + 1 < c.PointCount() && c.X(j + 1) <= times[i] + 1e-9) ++j;
+        if (j < c.PointCount() && c.X(j) <= times[i] + 1e-9 && c.ValidY(j, v))
+          line += ShortestFloatText(v);
+        continue;
+      }
+      while (j < c.PointCount() && c.X(j) < times[i] - 1e-9) ++j;
       if (j < c.PointCount() && c.X(j) <= times[i] + 1e-9 && c.ValidY(j, v))
         line += ShortestFloatText(v);
     }

@@ -1,6 +1,7 @@
 // tavlon-cli info: the header of a record as one JSON object, after reading the whole record.
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,79 @@ std::string StampText(int day, int month, int year, int hour, int minute, int se
 }
 
 }  // namespace
+
+namespace {
+
+// The strips of a record window after a template or a units file: each curve with what they
+// change.
+nlohmann::ordered_json WindowJson(const TMDIChild& w, int unitsChanged, bool units) {
+  using nlohmann::ordered_json;
+  ordered_json strips = ordered_json::array();
+  for (const auto& g : w.ZirGraphs()) {
+    ordered_json curves = ordered_json::array();
+    for (int i = 0; i < g->CurveCount(); ++i) {
+      const TZirCurve& c = *g->ZirCurve(i);
+      const TKepzesLeiro& d = c.KepzesLeiro();
+      curves.push_back(
+          {{"jelId", c.JelID()},
+           {"name", c.Name()},
+           {"unit", c.Units()},
+           {"kind", c.JelTip() == JelTip_valos ? "analog" : "digital"},
+           {"color", ColorText(c.Pen().Color)},
+           {"zoom", c.JelNagyitas()},
+           {"min", c.MinValue()},
+           {"max", c.MaxValue()},
+           {"calc", d.KepzesTipus == 0 ? std::string() : TCfgAdat2::KepzLeiroSzoveg(d)}});
+    }
+    strips.push_back({{"visible", g->Lathato()}, {"curves", curves}});
+  }
+  auto marker = [](const TMarker* m) -> ordered_json {
+    if (!m) return nullptr;
+    return m->PozicioIdo();
+  };
+  ordered_json j = {{"zoomIndex", w.XFelbIx()},
+                    {"viewStart", w.PozToIdo(0)},
+                    {"leftMarker", marker(w.BalMarker())},
+                    {"rightMarker", marker(w.JobbMarker())},
+                    {"strips", strips}};
+  if (units) j["unitsChanged"] = unitsChanged;
+  return j;
+}
+
+}  // namespace
+
+int RunInfo(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc < 1) return 2;
+  bool withInf = false;
+  TWindowOptions windowOptions;
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt == "--inf") {
+      withInf = true;
+    } else if (i + 1 < argc && ParseWindowOption(opt, argv[i + 1], windowOptions)) {
+      ++i;
+    } else {
+      err << "unknown or incomplete option " << opt << '\n';
+      return 2;
+    }
+  }
+  if (!windowOptions.Any()) return RunInfo(argv[0], withInf, out, err);
+  // The header as always, then the window after the template and the units file.
+  std::ostringstream header;
+  const int rc = RunInfo(argv[0], withInf, header, err);
+  if (rc != 0) return rc;
+  std::string message;
+  const std::unique_ptr<TMDIChild> window = ReadWindow(argv[0], message);
+  int changed = 0;
+  if (!window || !ApplyWindowOptions(*window, windowOptions, message, &changed)) {
+    err << message << '\n';
+    return 1;
+  }
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(header.str());
+  j["window"] = WindowJson(*window, changed, !windowOptions.Units.empty());
+  out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  return 0;
+}
 
 int RunInfo(const std::string& record, bool withInf, std::ostream& out, std::ostream& err) {
   std::string message;

@@ -1,9 +1,14 @@
 #include "app/CliRecord.h"
 
+#include <filesystem>
+
+#include "recordwindow/DimFrm.h"
 #include "shell/DataFolder.h"
 #include "shell/OptionsDlg.h"
+#include "support/ExceptionW.h"
 #include "support/FileNames.h"
 #include "support/KxIniFile.h"
+#include "support/Translation.h"
 #include "ui/SettingsBridge.h"
 
 namespace tavlon::cli {
@@ -55,6 +60,42 @@ bool AddCalcCurves(TMDIChild& window, const std::vector<std::string>& calcs,
       return false;
     }
     made.push_back(c);
+  }
+  return true;
+}
+
+bool ParseWindowOption(const std::string& option, const std::string& value, TWindowOptions& o) {
+  if (option == "--template")
+    o.Template = value;
+  else if (option == "--units")
+    o.Units = value;
+  else
+    return false;
+  return true;
+}
+
+bool ApplyWindowOptions(TMDIChild& window, const TWindowOptions& o, std::string& message,
+                        int* unitsChanged) {
+  for (const std::string* file : {&o.Template, &o.Units}) {
+    if (!file->empty() && !std::filesystem::is_regular_file(*file)) {
+      message = FormatMessageText(Tr("The file %s does not exist."), {*file});
+      return false;
+    }
+  }
+  if (!o.Template.empty()) {
+    message = window.InfFileCheck(o.Template);
+    if (!message.empty()) return false;
+    if (!window.ZasBeolvFromIni(o.Template)) {
+      message = Tr("This template file is not compatible!");
+      return false;
+    }
+  }
+  if (!o.Units.empty()) {
+    std::vector<TDimRule> rules;
+    message = LoadDimFile(o.Units, rules);
+    if (!message.empty()) return false;
+    const int n = ApplyDimRules(window, rules);
+    if (unitsChanged) *unitsChanged = n;
   }
   return true;
 }

@@ -27,4 +27,20 @@ std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& mess
 bool AddCalcCurves(TMDIChild& window, const std::vector<std::string>& calcs,
                    std::vector<const TZirCurve*>& made, std::string& message);
 
+// --template FILE.inf and --units FILE.dim: what Open Template File and Change Units do to a
+// window, for the commands that read one.
+struct TWindowOptions {
+  std::string Template;
+  std::string Units;
+  bool Any() const { return !Template.empty() || !Units.empty(); }
+};
+// Takes the option and its value when it is one of them.
+bool ParseWindowOption(const std::string& option, const std::string& value, TWindowOptions& o);
+// Applies the template, then the units file; false with the message (the template's refusal,
+// the units file's fault). `unitsChanged` counts the curves the units file changed.
+bool ApplyWindowOptions(TMDIChild& window, const TWindowOptions& o, std::string& message,
+                        int* unitsChanged = nullptr);
+// The usage lines of the two options.
+inline constexpr const char* kWindowOptionsUsage = "[--template FILE.inf] [--units FILE.dim]";
+
 }  // namespace tavlon::cli

@@ -69,6 +69,7 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   TMerTip type = mtMinta, type2 = mtMinta;
   int select = 0, second = 0;  // name-column rows from 1; 0: as loaded
   std::vector<std::string> calcs;
+  TWindowOptions windowOptions;
   for (int i = 2; i < argc; ++i) {
     const std::string opt = argv[i];
     if (i + 1 >= argc) {
@@ -103,7 +104,7 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     else if (opt == "--second")
       ok = TryStrToInt(value, n) && (second = n) >= 1;
     else
-      ok = false;
+      ok = ParseWindowOption(opt, value, windowOptions);
     if (!ok) {
       err << "bad option: " << opt << ' ' << value << '\n';
       return 2;
@@ -119,6 +120,10 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   TMDIChild& window = *opened;
   const int namesWidth = window.NamesShownWidth();
+  if (!ApplyWindowOptions(window, windowOptions, message)) {
+    err << message << '\n';
+    return 1;
+  }
   std::vector<const TZirCurve*> made;
   std::string calcMessage;
   if (!AddCalcCurves(window, calcs, made, calcMessage)) {

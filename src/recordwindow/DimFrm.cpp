@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -118,15 +117,6 @@ int ApplyDimRules(TMDIChild& window, const std::vector<TDimRule>& rules) {
     window.SetCurves(false);
   }
   return count;
-}
-
-bool DimNumberKeyAccepted(const std::string& text, char key, char decimalSeparator) {
-  const auto k = static_cast<unsigned char>(key);
-  if (k < 32 || std::isdigit(k)) return true;
-  if (key == '+' || key == '-')
-    return text.find('+') == std::string::npos && text.find('-') == std::string::npos;
-  if (key == decimalSeparator) return text.find(decimalSeparator) == std::string::npos;
-  return false;
 }
 
 }  // namespace tavlon

@@ -34,8 +34,4 @@ std::string SaveDimFile(const std::string& name, const std::vector<TDimRule>& ru
 // is skipped. Returns the number of curves changed (a curve changed twice counts twice).
 int ApplyDimRules(TMDIChild& window, const std::vector<TDimRule>& rules);
 
-// The dialog's key filter of the number fields: digits, one sign (while there is none), one
-// decimal separator and control keys.
-bool DimNumberKeyAccepted(const std::string& text, char key, char decimalSeparator);
-
 }  // namespace tavlon

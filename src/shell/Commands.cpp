@@ -73,6 +73,9 @@ bool WhenRecentFiles(const TEnableTerms& t) {
 bool WhenSplashClosed(const TEnableTerms& t) {
   return t.State.SplashClosed;
 }
+bool WhenTemplate(const TEnableTerms& t) {
+  return t.W && t.State.FileTipSzerk != 1;
+}
 bool WhenCanZoomIn(const TEnableTerms& t) {
   return t.W && t.State.SzethuzLehet;
 }
@@ -108,6 +111,8 @@ constexpr TCommandDef kCommands[] = {
   {Id::EditCopy1, "EditCopy1", "Copy", "Ctrl+C", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
   {Id::EditPaste1, "EditPaste1", "Paste", "Ctrl+V", "EditCategory", "", K::Plain, false, -1, -1, WhenWAndP},
   {Id::EditDelete1, "EditDelete1", "Delete", "Shift+Del", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
+  {Id::EditAllNev, "EditAllNev", "Station Name", "Ctrl+N", "EditCategory", "", K::Plain, false, -1, -1, WhenW},
+  {Id::EditEltolas, "EditEltolas", "Shift Curve", "Ctrl+E", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
   {Id::Kepzes, "Kepzes", "New Curve", "", "EditCategory", "", K::Plain, false, -1, -1, WhenC},
   {Id::SeparateAction, "SeparateAction", "Separate Curves", "", "EditCategory", nullptr, K::Plain, false, -1, -1, WhenSeparate},
   {Id::FakePasteSpecialAction, "FakePasteSpecialAction", "Paste Special", "", "EditCategory", "", K::Submenu, false, -1, -1, WhenPasteSpecial},
@@ -130,15 +135,19 @@ constexpr TCommandDef kCommands[] = {
   {Id::GorbeAction, "GorbeAction", "Format Curve", "Ctrl+G", "FormatCategory", nullptr, K::Plain, false, -1, 10, WhenS},
   {Id::FormatCopyAction, "FormatCopyAction", "Copy Curve Format", "Ctrl+Alt+G", "FormatCategory", nullptr, K::Toggle, false, 60, -1, WhenW},
   {Id::SameMinMaxAction, "SameMinMaxAction", "Same Scale Min. Max. Per Units", "", "FormatCategory", "Set same scale min. max. per units", K::Plain, false, 61, -1, WhenS},
+  {Id::DimAction, "DimAction", "Change Units", "Ctrl+D", "FormatCategory", nullptr, K::Plain, false, 62, -1, WhenC},
   {Id::SzethuzAction, "SzethuzAction", "Zoom In", "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, -1, WhenCanZoomIn},
   {Id::OsszenyomAction, "OsszenyomAction", "Zoom Out", "Ctrl+M", "FormatCategory", nullptr, K::Plain, false, 31, -1, WhenCanZoomOut},
   {Id::SorrAction, "SorrAction", "Sort/Hide", "Del", "FormatCategory", nullptr, K::Plain, false, -1, 11, WhenW},
+  {Id::OpenZasAction, "OpenZasAction", "Open Template File", "", "FormatCategory", nullptr, K::Plain, true, 70, -1, WhenTemplate},
+  {Id::SaveZasAction, "SaveZasAction", "Save Template File", "", "FormatCategory", nullptr, K::Plain, false, 71, -1, WhenTemplate},
   {Id::OptionsAction, "OptionsAction", "Settings", "", "FormatCategory", nullptr, K::Plain, true, -1, -1, Always},
 
   {Id::FakeWindowAction, "FakeWindowAction", "Window", "", "WindowCategory", "Window", K::MenuHeader, false, -1, -1, Always},
   {Id::WindowCascade1, "WindowCascade1", "Cascade", "", "WindowCategory", "Cascade windows", K::Plain, false, 20, -1, WhenAnyWindow},
   {Id::WindowTileHorizontal1, "WindowTileHorizontal1", "Tile Horizontally", "", "WindowCategory", "Tile windows horizontally", K::Plain, false, 21, -1, WhenAnyWindow},
   {Id::WindowTileVertical1, "WindowTileVertical1", "Tile Vertically", "", "WindowCategory", "Tile windows vertically", K::Plain, false, 22, -1, WhenAnyWindow},
+  {Id::KezdVegIdoAction, "KezdVegIdoAction", "Parameters", "", "WindowCategory", "Window parameters", K::Plain, false, -1, -1, WhenW},
 
   {Id::FakeHelpAction, "FakeHelpAction", "Help", "", "HelpCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::HelpAbout1, "HelpAbout1", "About", "", "HelpCategory", nullptr, K::Plain, false, -1, -1, WhenSplashClosed},

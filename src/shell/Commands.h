@@ -37,6 +37,8 @@ enum class TCommandId : uint8_t {
   EditCopy1,
   EditPaste1,
   EditDelete1,
+  EditAllNev,
+  EditEltolas,
   Kepzes,
   SeparateAction,
   FakePasteSpecialAction,
@@ -57,14 +59,18 @@ enum class TCommandId : uint8_t {
   GorbeAction,
   FormatCopyAction,
   SameMinMaxAction,
+  DimAction,
   SzethuzAction,
   OsszenyomAction,
   SorrAction,
+  OpenZasAction,
+  SaveZasAction,
   OptionsAction,
   FakeWindowAction,
   WindowCascade1,
   WindowTileHorizontal1,
   WindowTileVertical1,
+  KezdVegIdoAction,
   FakeHelpAction,
   HelpAbout1,
   Count
@@ -104,6 +110,8 @@ struct TEnableSnapshot {
   bool TwoValueChecked = false;
   bool SplashClosed = false;
   bool RecentFilesNotEmpty = false;
+  // The active record's state (FileTipSzerk): 1 is "edited".
+  int FileTipSzerk = 0;
 };
 
 // The terms of the rule, computed once from the snapshot. The rules that depend on an earlier

@@ -101,6 +101,36 @@ void SameScale(QPainter& p) {
   }
 }
 
+// A units change: a small "V", an arrow, a "kV".
+void Units(QPainter& p) {
+  QFont f = p.font();
+  f.setPixelSize(8);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(QColor(30, 30, 30));
+  p.drawText(QRectF(0, 0, 9, 10), Qt::AlignCenter, QStringLiteral("V"));
+  p.drawText(QRectF(7, 9, 13, 11), Qt::AlignCenter, QStringLiteral("kV"));
+  p.setPen(QPen(QColor(0, 0, 200), 1.4));
+  p.drawLine(QPointF(5, 11), QPointF(9, 15));
+  p.drawLine(QPointF(9, 15), QPointF(9, 12));
+  p.drawLine(QPointF(9, 15), QPointF(6, 15));
+}
+
+// A template: a page of three strips, with an arrow out of it (open) or into it (save).
+void Template(QPainter& p, bool open) {
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(1.5, 1.5, 12, 17));
+  p.setPen(QPen(QColor(40, 90, 200), 1.4));
+  for (qreal y : {5.5, 10.0, 14.5}) p.drawLine(QPointF(3.5, y), QPointF(11.5, y));
+  p.setPen(QPen(QColor(0, 140, 0), 2, Qt::SolidLine, Qt::RoundCap));
+  const qreal from = open ? 11.0 : 19.0, to = open ? 19.0 : 11.0;
+  p.drawLine(QPointF(from, 10), QPointF(to, 10));
+  const qreal back = open ? to - 3 : to + 3;
+  p.drawLine(QPointF(to, 10), QPointF(back, 7));
+  p.drawLine(QPointF(to, 10), QPointF(back, 13));
+}
+
 }  // namespace
 
 QCursor FormatCopyCursor() {
@@ -159,6 +189,12 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
       return Drawn([](QPainter& p) { Brush(p); });
     case TCommandId::SameMinMaxAction:
       return Drawn([](QPainter& p) { SameScale(p); });
+    case TCommandId::DimAction:
+      return Drawn([](QPainter& p) { Units(p); });
+    case TCommandId::OpenZasAction:
+      return Drawn([](QPainter& p) { Template(p, true); });
+    case TCommandId::SaveZasAction:
+      return Drawn([](QPainter& p) { Template(p, false); });
     case TCommandId::SzethuzAction:
       return Drawn([](QPainter& p) { Magnifier(p, true); });
     case TCommandId::OsszenyomAction:

@@ -111,6 +111,11 @@ void CurveArea::SetFormatCopy(bool on) {
 }
 
 void CurveArea::mousePressEvent(QMouseEvent* event) {
+  if (model_ && event->button() == Qt::RightButton &&
+      event->position().y() >= model_->XTengelyTop()) {
+    emit TimeAxisRightClicked();
+    return;
+  }
   if (!model_ || event->button() != Qt::LeftButton)
     return QAbstractScrollArea::mousePressEvent(event);
   if (formatCopy_) return;

@@ -43,6 +43,8 @@ class CurveArea : public QAbstractScrollArea {
   void VerticalPositionChanged();
   // A dragged curve was dropped on a strip that takes it: the drop menu opens at globalPos.
   void CurveDropped(TZirGraph* target, QPoint globalPos);
+  // The right button on the time axis (the window parameters open).
+  void TimeAxisRightClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,8 @@
 #include "ui/MainForm.h"
 
+#include "ui/DimDialogs.h"
+#include "ui/RecordSettingsDialogs.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -129,12 +132,20 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   sorrend_ = new SorrendDialog(this);
   rogzIdo_ = new RogzIdoDialog(this);
   selSecond_ = new SelSecondDialog(this);
+  kezdVegDlg_ = new KezdVegIdoDialog(this);
+  eltDlg_ = new EltDialog(this);
+  allomasDlg_ = new AllomasNevDialog(this);
+  dimDlg_ = new DimDialog(this);
 
   // Printing: the page setup from the per-user store, the printer the print dialog keeps its
   // choices in, and Plotwell looked up once for this run.
   pageSetup_.Load(store_);
   pageSetupDlg_ = new PageSetupDialog(this);
   preview_ = new PrintPreviewDialog(this);
+  // "Time window" in the page setup: the active window's parameters.
+  pageSetupDlg_->SetTimeWindow([this] {
+    if (RecordWindow* w = ActiveRecordWindow()) AblakPozEltolas(w);
+  });
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer_->setPageOrientation(QPageLayout::Landscape);
   printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -219,6 +230,7 @@ TEnableSnapshot TMainForm::Snapshot() const {
   }
   s.MultiSel = m->MultiSel();
   s.AnalogGraphDb = m->AnalogGraphDb();
+  s.FileTipSzerk = m->FileTipSzerk();
   s.ClipboardCount = clipboard_.Count();
   s.CopyFromActive = clipboard_.CopyFrom() == m;
   s.ClipFirstAnalog = !clipboard_.Empty() && clipboard_.Curves().Items(0).JelTip() == JelTip_valos;
@@ -349,6 +361,24 @@ void TMainForm::RunCommand(TCommandId id) {
     }
     case TCommandId::FormatCopyAction:
       FormatCopyCommand(w);
+      break;
+    case TCommandId::EditAllNev:
+      if (w) SetAllomas(w);
+      break;
+    case TCommandId::EditEltolas:
+      if (w) RogzIdoEltolas(w);
+      break;
+    case TCommandId::KezdVegIdoAction:
+      if (w) AblakPozEltolas(w);
+      break;
+    case TCommandId::DimAction:
+      if (w) ChangeUnits(w);
+      break;
+    case TCommandId::OpenZasAction:
+      if (w) OpenTemplateCommand(w);
+      break;
+    case TCommandId::SaveZasAction:
+      if (w) SaveTemplateCommand(w);
       break;
     case TCommandId::SameMinMaxAction:
       Edit(w, tr("Same Scale Min. Max. Per Units"), [](TMDIChild& model) {
@@ -552,6 +582,102 @@ void TMainForm::PrintWithPlotwell(RecordWindow* window) {
     ShowMessageOnScreen(MessageKind::Warning, QString::fromStdString(r.Text));
 }
 
+// --- Record settings, units and templates -----------------------------------------------------
+
+void TMainForm::RogzIdoEltolas(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  TRogzIdo ido;
+  if (!m || !m->EltolasRogzIdo(ido)) return;
+  if (eltDlg_->Execute(QString::fromStdString(RogzIdoSzoveg(ido)), this))
+    m->RogzIdoEltolas(eltDlg_->Eltolas());
+  else
+    m->Ujrarajzol();
+  if (window->DiagramShown()) window->Diagram()->Frissites(true);
+}
+
+void TMainForm::SetAllomas(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  if (allomasDlg_->Execute(QString::fromStdString(m->AllomasNev()),
+                           QString::fromStdString(m->DevID()), this))
+    m->SetAllomas(allomasDlg_->AllNev().toStdString(), allomasDlg_->DevID().toStdString());
+}
+
+void TMainForm::AblakPozEltolas(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  if (kezdVegDlg_->Execute(m->MinRelIdo(), m->MaxRelIdo(), this))
+    m->AblakPozEltolas(kezdVegDlg_->BalIdo(), kezdVegDlg_->JobbIdo());
+}
+
+void TMainForm::ChangeUnits(RecordWindow* window) {
+  if (!window || !window->Model()) return;
+  QPointer<RecordWindow> target(window);
+  dimDlg_->Execute(
+      this,
+      [target](const std::vector<TDimRule>& rules) {
+        TMDIChild* m = target ? target->Model() : nullptr;
+        const int count = m ? ApplyDimRules(*m, rules) : 0;
+        if (count > 0 && target->DiagramShown()) target->Diagram()->Frissites(true);
+        return count;
+      },
+      QString::fromStdString(options_->Model().ZavPath()));
+}
+
+namespace {
+const char* const kTemplateFilter =
+    QT_TRANSLATE_NOOP("tavlon::ui::TMainForm", "Format Template Files (*.inf);;All Files (*)");
+}
+
+bool TMainForm::OpenTemplate(RecordWindow* window, const QString& name) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return false;
+  const std::string file = name.toStdString();
+  const std::string refused = m->InfFileCheck(file);
+  if (!refused.empty()) {
+    ShowMessage(MessageKind::Error, QString::fromStdString(refused));
+    return false;
+  }
+  // The curve area stays hidden while the template rearranges it.
+  window->Curves()->setUpdatesEnabled(false);
+  const bool ok = m->ZasBeolvFromIni(file);
+  window->Curves()->setUpdatesEnabled(true);
+  window->Curves()->update();
+  if (window->DiagramShown()) window->Diagram()->Frissites(true);
+  if (!ok) ShowMessage(MessageKind::Error, tr("This template file is not compatible!"));
+  return ok;
+}
+
+bool TMainForm::SaveTemplate(RecordWindow* window, const QString& name) {
+  const TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return false;
+  const std::string error = m->SaveTemplate(name.toStdString());
+  if (!error.empty()) ShowMessage(MessageKind::Error, QString::fromStdString(error));
+  return error.empty();
+}
+
+void TMainForm::OpenTemplateCommand(RecordWindow* window) {
+  QFileDialog dialog(this, tr("Open Template File"),
+                     QString::fromStdString(options_->Model().ZavPath()), tr(kTemplateFilter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("inf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenTemplate(window, dialog.selectedFiles().first());
+}
+
+void TMainForm::SaveTemplateCommand(RecordWindow* window) {
+  const TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  QFileDialog dialog(this, tr("Save Template File"),
+                     QString::fromStdString(options_->Model().ZavPath()), tr(kTemplateFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("inf"));
+  dialog.selectFile(QFileInfo(QString::fromStdString(m->FajlNev())).completeBaseName() +
+                    QStringLiteral("_Template"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SaveTemplate(window, dialog.selectedFiles().first());
+}
+
 // --- Opening records -----------------------------------------------------------------------
 
 RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
@@ -566,6 +692,12 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
             // The row the menu was opened on counts only for the command chosen from it.
             if (TMDIChild* m = window->Model()) m->SetNamePopupRow(-1);
           });
+  connect(window->Curves(), &CurveArea::TimeAxisRightClicked, this, [this, window] {
+    // Queued: the dialog opens after the click has finished.
+    QTimer::singleShot(0, this, [this, w = QPointer<RecordWindow>(window)] {
+      if (w) AblakPozEltolas(w);
+    });
+  });
   connect(window->Curves(), &CurveArea::CurveDropped, this,
           [this, window](TZirGraph* target, QPoint globalPos) {
             const CurveArea::DragSource& d = CurveArea::Dragged();

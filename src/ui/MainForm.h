@@ -47,6 +47,10 @@ class OptionsDialog;
 class PageSetupDialog;
 class PrintPreviewDialog;
 class RecordWindow;
+class EltDialog;
+class AllomasNevDialog;
+class KezdVegIdoDialog;
+class DimDialog;
 
 class TMainForm : public QMainWindow, private TOptionsHost {
   Q_OBJECT
@@ -140,6 +144,19 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   const TDataModule1& DataModule1() const { return *dataModule_; }
   void SetProcessStarter(TProcessStarter start) { processStarter_ = std::move(start); }
 
+  // --- Record settings, units and templates ---
+  EltDialog* ShiftDialog() const { return eltDlg_; }
+  AllomasNevDialog* StationDialog() const { return allomasDlg_; }
+  KezdVegIdoDialog* WindowParamsDialog() const { return kezdVegDlg_; }
+  DimDialog* UnitsDialog() const { return dimDlg_; }
+  // "Shift Curve", "Station Name", "Parameters" on a record window.
+  void RogzIdoEltolas(RecordWindow* window);
+  void SetAllomas(RecordWindow* window);
+  void AblakPozEltolas(RecordWindow* window);
+  // Open / Save Template File after their file dialogs; the messages are shown.
+  bool OpenTemplate(RecordWindow* window, const QString& name);
+  bool SaveTemplate(RecordWindow* window, const QString& name);
+
   // Exit: every record window closes, without a question, then the main window.
   void FileExit();
 
@@ -178,6 +195,9 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void FilePrint(RecordWindow* window);
   void FilePrintPreview(RecordWindow* window);
   void PrintWithPlotwell(RecordWindow* window);
+  void OpenTemplateCommand(RecordWindow* window);
+  void SaveTemplateCommand(RecordWindow* window);
+  void ChangeUnits(RecordWindow* window);
   void FirstShow();
   void RebuildRecentMenu();
   void RebuildWindowMenu();
@@ -209,6 +229,10 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   TSetPageForm pageSetup_;
   PageSetupDialog* pageSetupDlg_ = nullptr;
   PrintPreviewDialog* preview_ = nullptr;
+  EltDialog* eltDlg_ = nullptr;
+  AllomasNevDialog* allomasDlg_ = nullptr;
+  KezdVegIdoDialog* kezdVegDlg_ = nullptr;
+  DimDialog* dimDlg_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<TDataModule1> dataModule_;
   TProcessStarter processStarter_ = StartProgramDetached;

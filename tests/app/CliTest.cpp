@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CliCommands.h"
+#include "app/CliRecord.h"
 #include "common/TempDir.h"
 #include "recgen/FaultScenario.h"
 #include "recgen/RecordGenerator.h"
@@ -280,4 +281,84 @@ TEST_F(Cli, PhasorsAndSequenceComponents) {
   EXPECT_EQ(run({path, "--left", "0", "--phases", "IL1,IL2"}, out, err), 2);
   EXPECT_EQ(run({path, "--left", "0", "--phases", "IL1,IL2,X"}, out, err), 2);
   EXPECT_EQ(err, "no analog channel named X\n");
+}
+
+TEST_F(Cli, TemplateAndUnitsFilesApplyAsTheWindowCommandsDo) {
+  TempDir dir;
+  const std::string demo = TAVLON_DEMO;
+  auto run = [](auto fn, std::vector<std::string> args, std::string& out, std::string& err) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream o, e;
+    const int status = fn(static_cast<int>(argv.size()), argv.data(), o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  using Command = int (*)(int, char**, std::ostream&, std::ostream&);
+  const Command info = cli::RunInfo;
+  std::string out, err;
+
+  // Units: kV to V.
+  const std::string dim = dir.Write("u.dim", "[Unit]\nOldUnit1=kV\nNewUnit1=V\nMulti1=1000\n");
+  ASSERT_EQ(run(info, {demo, "--units", dim}, out, err), 0) << err;
+  const auto units = nlohmann::json::parse(out);
+  EXPECT_EQ(units["window"]["unitsChanged"], 3);
+  EXPECT_EQ(units["window"]["strips"][0]["curves"][0]["unit"], "V");
+  EXPECT_EQ(units["channels"][0]["unit"], "kV");  // the record's own header is unchanged
+  std::string plain;
+  ASSERT_EQ(run(cli::RunCsv, {demo}, plain, err), 0);
+  ASSERT_EQ(run(cli::RunCsv, {demo, "--units", dim}, out, err), 0) << err;
+  auto row = [](const std::string& csv, int n) {
+    std::istringstream lines(csv);
+    std::string line;
+    for (int i = 0; i <= n; ++i) std::getline(lines, line);
+    std::vector<std::string> f(1);
+    for (char ch : line.substr(0, line.size() - 1)) {
+      if (ch == ',')
+        f.emplace_back();
+      else
+        f.back() += ch;
+    }
+    return f;
+  };
+  EXPECT_EQ(row(out, 0), row(plain, 0));
+  EXPECT_NEAR(std::stod(row(out, 10)[1]), 1000 * std::stod(row(plain, 10)[1]), 1e-6);
+  EXPECT_EQ(row(out, 10)[15], row(plain, 10)[15]);
+
+  // A template written by a window with AR blocked on top and zoom 6.
+  {
+    std::string message;
+    std::unique_ptr<TMDIChild> w = cli::ReadWindow(demo, message);
+    ASSERT_TRUE(w) << message;
+    w->ZirCurves().Move(14, 0);
+    w->SetCurves(true);
+    ASSERT_TRUE(w->SetXFelbIx(6));
+    ASSERT_EQ(w->SaveTemplate(dir.File("t.inf")), "");
+  }
+  ASSERT_EQ(run(info, {demo, "--template", dir.File("t.inf")}, out, err), 0) << err;
+  const auto templated = nlohmann::json::parse(out);
+  EXPECT_EQ(templated["window"]["zoomIndex"], 6);
+  EXPECT_EQ(templated["window"]["strips"][0]["curves"][0]["name"], "AR blocked");
+  ASSERT_EQ(run(cli::RunCsv, {demo, "--template", dir.File("t.inf")}, out, err), 0) << err;
+  EXPECT_EQ(row(out, 0)[1], "AR blocked");
+
+  // convert keeps the template's order in what it saves.
+  const std::string saved = dir.File("saved.cfg");
+  ASSERT_EQ(run(cli::RunConvert, {demo, saved, "--template", dir.File("t.inf")}, out, err), 0)
+      << err;
+  ASSERT_EQ(run(info, {saved, "--inf"}, out, err), 0) << err;
+  EXPECT_EQ(nlohmann::json::parse(out)["inf"]["zoomIndex"], 6);
+
+  // Refusals: on standard error, exit 1.
+  const std::string bad = dir.Write("bad.inf",
+                                    "[KX Sample]\nFmtFileByte=12\nFileTip=0\n"
+                                    "OrigChCount=3\n");
+  EXPECT_EQ(run(cli::RunCsv, {demo, "--template", bad}, out, err), 1);
+  EXPECT_EQ(err, "This template can not be applied because the number of channels is different!\n");
+  EXPECT_EQ(run(info, {demo, "--template", dir.File("none.inf")}, out, err), 1);
+  EXPECT_EQ(err, "The file " + dir.File("none.inf") + " does not exist.\n");
+  EXPECT_EQ(
+      run(cli::RunConvert, {demo, dir.File("x.cfg"), "--units", dir.File("none.dim")}, out, err),
+      1);
 }

@@ -119,15 +119,3 @@ TEST(UnitsFiles, SaveAndLoadAndWhatStopsLoading) {
   EXPECT_NE(LoadDimFile(dir.File("missing.dim"), read), "");
   EXPECT_NE(SaveDimFile(dir.File("no/such/u.dim"), rules), "");
 }
-
-TEST(UnitsFiles, NumberFieldKeyFilter) {
-  EXPECT_TRUE(DimNumberKeyAccepted("", '-', '.'));
-  EXPECT_FALSE(DimNumberKeyAccepted("-1", '+', '.'));
-  EXPECT_FALSE(DimNumberKeyAccepted("+1", '-', '.'));
-  EXPECT_TRUE(DimNumberKeyAccepted("1", '.', '.'));
-  EXPECT_FALSE(DimNumberKeyAccepted("1.5", '.', '.'));
-  EXPECT_FALSE(DimNumberKeyAccepted("1", ',', '.'));
-  EXPECT_TRUE(DimNumberKeyAccepted("1", ',', ','));
-  EXPECT_FALSE(DimNumberKeyAccepted("1", 'e', '.'));
-  EXPECT_TRUE(DimNumberKeyAccepted("1", '\b', '.'));
-}

@@ -135,7 +135,13 @@ class MainFormUiTest : public QObject {
                        TCommandId::TopCurveAction,
                        TCommandId::SelSecondCurveAction,
                        TCommandId::SorrAction,
-                       TCommandId::ViewRogzIdo});
+                       TCommandId::ViewRogzIdo,
+                       TCommandId::EditAllNev,
+                       TCommandId::EditEltolas,
+                       TCommandId::DimAction,
+                       TCommandId::OpenZasAction,
+                       TCommandId::SaveZasAction,
+                       TCommandId::KezdVegIdoAction});
     QCOMPARE(Enabled(form), withWindow);
     QVERIFY(controls->MeresCmb()->isEnabled());
     QCOMPARE(controls->MeresCmb()->currentIndex(), 0);  // the window's first measuring type

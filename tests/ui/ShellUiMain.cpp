@@ -6,6 +6,7 @@ int RunDialogsUiTest(int argc, char** argv);
 int RunEditingUiTest(int argc, char** argv);
 int RunDiagramUiTest(int argc, char** argv);
 int RunPrintUiTest(int argc, char** argv);
+int RunRecordSettingsUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   failures += RunEditingUiTest(argc, argv);
   failures += RunDiagramUiTest(argc, argv);
   failures += RunPrintUiTest(argc, argv);
+  failures += RunRecordSettingsUiTest(argc, argv);
   return failures;
 }
