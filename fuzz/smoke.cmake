@@ -10,5 +10,6 @@ list(APPEND TAVLON_FUZZ_TARGETS
   fuzz_inf_file:inf_file
   fuzz_ini_file:ini_file
   fuzz_jel_leiro:jel_leiro
+  fuzz_mo_catalog:mo_catalog
   fuzz_open_path:open_path
 )

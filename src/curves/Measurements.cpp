@@ -7,37 +7,38 @@
 
 #include "curves/Measurements.h"
 #include "curves/ZirCurve.h"
+#include "support/Translation.h"
 
 namespace tavlon {
 
 const char* MerTipSzoveg(TMerTip tip) {
   switch (tip) {
     case mtMinta:
-      return "Curve Value";
+      return N_("Curve Value");
     case mtRMS:
-      return "Effective (RMS)";
+      return N_("Effective (RMS)");
     case mtP:
-      return "Effective Power (P)";
+      return N_("Effective Power (P)");
     case mtQ:
-      return "Reactive Power (Q)";
+      return N_("Reactive Power (Q)");
     case mtS:
-      return "Apparent Power (S)";
+      return N_("Apparent Power (S)");
     case mtR:
-      return "Resistance (R)";
+      return N_("Resistance (R)");
     case mtX:
-      return "Reactance (X)";
+      return N_("Reactance (X)");
     case mtZ:
-      return "Impedance (Z)";
+      return N_("Impedance (Z)");
     case mtFFT1:
-      return "Fourier Base Frequency";
+      return N_("Fourier Base Frequency");
     case mtFFT2:
-      return "Fourier 2. harmonic";
+      return N_("Fourier 2. harmonic");
     case mtFFT3:
-      return "Fourier 3. harmonic";
+      return N_("Fourier 3. harmonic");
     case mtFFT5:
-      return "Fourier 5. harmonic";
+      return N_("Fourier 5. harmonic");
     case mtFFT7:
-      return "Fourier 7. harmonic";
+      return N_("Fourier 7. harmonic");
   }
   return "";
 }

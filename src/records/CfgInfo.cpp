@@ -261,13 +261,13 @@ std::string TCfgInfo::FejlecBeolvas() {
     FHelyMezo = -1;
     if (FCsatDb < 0 || FAnDb < 0 || FDigitDb < 0 ||
         static_cast<int64_t>(FAnDb) + FDigitDb != FCsatDb)
-      return "Incorrect channel count in CFG file.";
+      return Tr("Incorrect channel count in CFG file.");
 
     int64_t kIdoIx = n - 3 - (FRevision1999 ? 1 : 0) - (FRevision2013 ? 2 : 0);
     FKIdoIx = static_cast<int32_t>(kIdoIx);
     f = SorFelbont(Sor(kIdoIx - 1), ',', 3);
     FMintaDb = StrToInt(Mezo(f, 1));
-    if (FMintaDb < 0) return "Incorrect sample count in CFG file.";
+    if (FMintaDb < 0) return Tr("Incorrect sample count in CFG file.");
 
     f = SorFelbont(Sor(kIdoIx + 1), ',', 3);
     if (!IdoSorKonv(f[0], f[1], FREv, FRHo, FRNap, FROra, FRPerc, FRMp, FRMicroSec))

@@ -29,19 +29,19 @@ void TRogzIdoFrm::Fill(const TMDIChild* window) {
     }
   }
   const int n = window->ZirCurves().Count(), analog = window->AnalogDb();
-  auto line = [this](const char* pattern, const std::string& value) {
+  auto infoLine = [this](const char* pattern, const std::string& value) {
     FInfo.push_back(FormatMessageText(Tr(pattern), {value}));
   };
-  line("File name: %s", window->FajlNev());
-  line("Station: %s", window->AllomasNev());
-  line("Device: %s", window->DevID());
-  line("Channel count: %d", std::to_string(n));
-  line("Analog channel count: %d", std::to_string(analog));
-  line("Digital channel count: %d", std::to_string(n - analog));
-  line("Trigger time: %s", RogzIdoSzoveg(window->MintaIdo()));
-  line("Time information: %s", window->TimeInfo());
-  line("Time quality: %s", window->TimeQuality());
-  line("Record state: %s", FileType(window->FileTipSzerk()));
+  infoLine("File name: %s", window->FajlNev());
+  infoLine("Station: %s", window->AllomasNev());
+  infoLine("Device: %s", window->DevID());
+  infoLine("Channel count: %d", std::to_string(n));
+  infoLine("Analog channel count: %d", std::to_string(analog));
+  infoLine("Digital channel count: %d", std::to_string(n - analog));
+  infoLine("Trigger time: %s", RogzIdoSzoveg(window->MintaIdo()));
+  infoLine("Time information: %s", window->TimeInfo());
+  infoLine("Time quality: %s", window->TimeQuality());
+  infoLine("Record state: %s", FileType(window->FileTipSzerk()));
   const std::string ext = ExtractFileExt(window->FajlNev());
   FInfo.push_back(SameTextAscii(ext, ".CFG") || SameTextAscii(ext, ".CFF") ? Tr("Comtrade file")
                                                                            : Tr("ZAV file"));

@@ -71,6 +71,8 @@ enum class TCommandId : uint8_t {
   WindowTileHorizontal1,
   WindowTileVertical1,
   KezdVegIdoAction,
+  FakeLanguageAction,
+  LanguageBtnAction,
   FakeHelpAction,
   HelpAbout1,
   Count
@@ -137,9 +139,10 @@ TEnableTerms EnableTerms(const TEnableSnapshot& state);
 enum class TCommandKind : uint8_t {
   MenuHeader,  // a top-level menu; always enabled, does nothing itself
   Plain,
-  Toggle,   // carries a check mark (a pressed button on the toolbar)
-  Submenu,  // an entry that opens a submenu
-  SubItem,  // an entry of the submenu of the Submenu entry before it
+  Toggle,    // carries a check mark (a pressed button on the toolbar)
+  Submenu,   // an entry that opens a submenu
+  SubItem,   // an entry of the submenu of the Submenu entry before it
+  ToolOnly,  // a toolbar button of its own, in no menu
 };
 
 using TEnableRule = bool (*)(const TEnableTerms&);

@@ -1,5 +1,7 @@
 #include "support/ExceptionW.h"
 
+#include "support/Translation.h"
+
 namespace tavlon {
 
 std::string FormatMessageText(std::string_view pattern,
@@ -30,6 +32,6 @@ std::string FormatMessageText(std::string_view pattern,
 ExceptionW::ExceptionW(const std::string& msg) : std::runtime_error(msg), FMessageW(msg) {}
 
 ExceptionW::ExceptionW(std::string_view pattern, std::initializer_list<std::string_view> args)
-    : ExceptionW(FormatMessageText(pattern, args)) {}
+    : ExceptionW(FormatMessageText(Tr(pattern), args)) {}
 
 }  // namespace tavlon

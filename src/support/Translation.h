@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// Marks a text for the message catalogue where it is stored (a table, a constant); it is
+// translated with Tr where it is shown.
+#define N_(text) text
+
 namespace tavlon {
 
 using TranslatorFn = std::function<std::string(std::string_view)>;

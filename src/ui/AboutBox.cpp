@@ -1,5 +1,7 @@
 #include "ui/AboutBox.h"
 
+#include "ui/Retranslate.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -38,13 +40,16 @@ AboutBox::AboutBox(const QString& version, QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("About"));
   const std::string v = FourPartVersion(version.toStdString());
 
+  version_ = QString::fromStdString(v);
   auto* name = new QLabel(QStringLiteral("Tavlon"), this);
+  ExcludeFromTranslation(name);
   QFont big = name->font();
   big.setPointSizeF(big.pointSizeF() * 2.2);
   big.setBold(true);
   name->setFont(big);
-  auto* versionLabel =
+  auto* versionLabel = versionLabel_ =
       new QLabel(tr("Version:") + QLatin1Char(' ') + QString::fromStdString(v), this);
+  ExcludeFromTranslation(versionLabel);
 
   // The credits sit in a sunken frame of their own.
   auto* creditsFrame = new QFrame(this);
@@ -84,6 +89,11 @@ AboutBox::AboutBox(const QString& version, QWidget* parent) : QDialog(parent) {
   playTimer_.setSingleShot(true);
   playTimer_.setInterval(kPlayDelayMs);
   connect(&playTimer_, &QTimer::timeout, this, [this] { credits_->Roller().SetPlay(true); });
+}
+
+void AboutBox::ReTranslate() {
+  RetranslateTree(this);
+  versionLabel_->setText(tr("Version:") + QLatin1Char(' ') + version_);
 }
 
 void AboutBox::ShowSplash() {

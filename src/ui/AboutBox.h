@@ -29,6 +29,8 @@ class AboutBox : public QDialog {
   void Execute(QWidget* centreOn);
 
   ListRollerView* Credits() const { return credits_; }
+  // The texts again in the language in force, the version line too.
+  void ReTranslate();
   QPushButton* OkButton() const { return ok_; }
 
  signals:
@@ -45,6 +47,8 @@ class AboutBox : public QDialog {
 
   ListRollerView* credits_ = nullptr;
   QPushButton* ok_ = nullptr;
+  QLabel* versionLabel_ = nullptr;
+  QString version_;
   QTimer splashTimer_;
   QTimer playTimer_;
   bool splashShowing_ = false;

@@ -60,6 +60,15 @@ QString Text(const char* key) {
   return QCoreApplication::translate("Commands", key);
 }
 
+// A command's hint in the language in force: its own, else its caption in sentence case.
+QString HintText(const TCommandDef& def) {
+  if (def.Hint) return *def.Hint ? Text(def.Hint) : QString();
+  // A translated caption is written as the language writes hints already.
+  const QString caption = Text(def.Caption);
+  if (caption != QLatin1String(def.Caption)) return caption;
+  return QString::fromStdString(SentenceCase(def.Caption));
+}
+
 // A marker line with its value box on the side where the marker shows its values.
 void Marker(QPainter& p, bool left) {
   const qreal x = left ? 13.5 : 6.5;
@@ -131,6 +140,17 @@ void Template(QPainter& p, bool open) {
   p.drawLine(QPointF(to, 10), QPointF(back, 13));
 }
 
+// A globe: the interface language.
+void Globe(QPainter& p) {
+  p.setPen(QPen(QColor(30, 90, 170), 1.3));
+  p.setBrush(QColor(220, 235, 255));
+  p.drawEllipse(QRectF(2.5, 2.5, 15, 15));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRectF(6.5, 2.5, 7, 15));
+  p.drawLine(QPointF(10, 2.5), QPointF(10, 17.5));
+  p.drawLine(QPointF(2.5, 10), QPointF(17.5, 10));
+}
+
 }  // namespace
 
 QCursor FormatCopyCursor() {
@@ -195,6 +215,8 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
       return Drawn([](QPainter& p) { Template(p, true); });
     case TCommandId::SaveZasAction:
       return Drawn([](QPainter& p) { Template(p, false); });
+    case TCommandId::LanguageBtnAction:
+      return Drawn([](QPainter& p) { Globe(p); });
     case TCommandId::SzethuzAction:
       return Drawn([](QPainter& p) { Magnifier(p, true); });
     case TCommandId::OsszenyomAction:
@@ -231,10 +253,10 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
     auto* action = new QAction(Text(def.Caption), window);
     action->setObjectName(QString::fromLatin1(def.Name));
     if (*def.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut)));
-    const std::string hint = CommandHint(def);
-    if (!hint.empty()) {
-      action->setToolTip(Text(hint.c_str()));
-      action->setStatusTip(Text(hint.c_str()));
+    const QString hint = HintText(def);
+    if (!hint.isEmpty()) {
+      action->setToolTip(hint);
+      action->setStatusTip(hint);
     } else {
       // Without a hint the tool tip would repeat the caption.
       action->setToolTip(QString());
@@ -262,6 +284,9 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
         actions_[static_cast<size_t>(def.Id)] = sub->menuAction();
         continue;
       }
+      case TCommandKind::ToolOnly:
+        connect(action, &QAction::triggered, this, [run, id = def.Id] { run(id); });
+        continue;
       case TCommandKind::SubItem:
       case TCommandKind::Plain:
       case TCommandKind::Toggle:
@@ -312,6 +337,19 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
 QMenu* CommandActions::Menu(TCommandId id) const {
   const auto it = menus_.find(id);
   return it == menus_.end() ? nullptr : it->second;
+}
+
+void CommandActions::Retranslate() {
+  for (const TCommandDef& def : CommandTable()) {
+    QAction* action = Action(def.Id);
+    if (!action) continue;
+    action->setText(Text(def.Caption));
+    const QString hint = HintText(def);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    if (QMenu* m = Menu(def.Id)) m->setTitle(Text(def.Caption));
+  }
+  toolBar_->setWindowTitle(Text("Commands"));
 }
 
 void CommandActions::Apply(const TEnabling& enabling) {

@@ -48,6 +48,9 @@ class CommandActions : public QObject {
   // The strip context menu that the record windows open (SelectPopup).
   QMenu* SelectPopup() const { return selectPopup_; }
 
+  // The captions, hints and menu titles again in the language in force.
+  void Retranslate();
+
   // Enables the commands as the rule decided.
   void Apply(const TEnabling& enabling);
 

@@ -2,6 +2,7 @@
 
 #include "ui/DimDialogs.h"
 #include "ui/RecordSettingsDialogs.h"
+#include "ui/Retranslate.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -28,6 +30,7 @@
 #include <QWheelEvent>
 
 #include "shell/DataFolder.h"
+#include "shell/Language.h"
 #include "shell/RecordOpening.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
@@ -109,6 +112,8 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
 
+  languageMenu_ = new QMenu(this);
+  languageMenu_->setObjectName(QStringLiteral("LanguageMenu"));
   markers_ = new MarkerControls(this);
   connect(markers_, &MarkerControls::Changed, this, &TMainForm::ActionListUpdate);
   commands_ = new CommandActions(
@@ -371,6 +376,14 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::KezdVegIdoAction:
       if (w) AblakPozEltolas(w);
       break;
+    case TCommandId::LanguageBtnAction:
+      // Below the button, centred on its left edge.
+      if (QWidget* button = commands_->ToolBar()->widgetForAction(Action(id))) {
+        const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+        languageMenu_->popup(at - QPoint(languageMenu_->sizeHint().width() / 2, 0));
+      }
+      break;
+    case TCommandId::FakeLanguageAction:
     case TCommandId::DimAction:
       if (w) ChangeUnits(w);
       break;
@@ -1195,8 +1208,137 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::FirstShow() {
-  // The language menus come with the language layer.
+  BuildLanguageMenu();
   if (!recent_.Loaded()) recent_.Load();
+}
+
+// --- Language --------------------------------------------------------------------------------
+
+QString TMainForm::LocaleDir() {
+  // A test or a packager may point elsewhere.
+  const QString given = qEnvironmentVariable("TAVLON_LOCALE_DIR");
+  if (!given.isEmpty()) return given;
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/locale");
+  if (QFileInfo(beside).isDir()) return beside;
+  const QString installed =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavlon/locale");
+  return QFileInfo(installed).isDir() ? QDir(installed).canonicalPath() : beside;
+}
+
+namespace {
+// Qt's texts from the same catalogue as the program's, once per application.
+void InstallCatalogueTranslator() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || app->findChild<CatalogueTranslator*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  QCoreApplication::installTranslator(new CatalogueTranslator(app));
+}
+}  // namespace
+
+void TMainForm::RestoreLanguage() {
+  InstallCatalogueTranslator();
+  const std::string dir = LocaleDir().toStdString();
+  SettingsUserStore store;
+  SetCurrentLanguage(dir, ChooseLanguage(store, AvailableLanguages(dir)));
+}
+
+bool TMainForm::StartLanguage(const QString& code) {
+  const std::string dir = LocaleDir().toStdString();
+  for (const std::string& c : AvailableLanguages(dir)) {
+    if (!SameTextAscii(c, code.toStdString())) continue;
+    SetCurrentLanguage(dir, c);
+    SettingsUserStore store;
+    SaveLanguage(store);
+    return true;
+  }
+  return false;
+}
+
+void TMainForm::BuildLanguageMenu() {
+  if (languageMenuBuilt_) return;
+  languageMenuBuilt_ = true;
+  QMenu* menu = commands_->Menu(TCommandId::FakeLanguageAction);
+  const std::string dir = LocaleDir().toStdString();
+  int n = 0;
+  for (const std::string& code : AvailableLanguages(dir)) {
+    ++n;
+    const QString name = QString::fromStdString(LanguageName(dir, code));
+    const QString hint = QString::fromStdString(code);
+    for (auto [into, prefix] :
+         {std::pair{menu, "LanguageItem"}, std::pair{languageMenu_, "PopupLangItem"}}) {
+      if (!into) continue;
+      QAction* a = into->addAction(name);
+      a->setObjectName(QLatin1String(prefix) + QString::number(n));
+      a->setToolTip(hint);
+      a->setStatusTip(hint);
+      a->setData(hint);
+      a->setCheckable(true);
+      // The check marks are the menus' business (CheckLanguageItems), not the click's.
+      connect(a, &QAction::triggered, this, [this, a, hint] {
+        a->setChecked(!a->isChecked());
+        LanguageItemClick(hint);
+      });
+    }
+  }
+}
+
+void TMainForm::CheckLanguageItems() {
+  for (QMenu* m : {commands_->Menu(TCommandId::FakeLanguageAction), languageMenu_})
+    if (m)
+      for (QAction* a : m->actions())
+        if (a->data().isValid()) a->setChecked(a->data().toString() == newLanguage_);
+}
+
+void TMainForm::LanguageItemClick(const QString& code) {
+  if (code.toStdString() == CurrentLanguage()) return;
+  newLanguage_ = code;
+  CheckLanguageItems();
+  // After the click has returned, as a posted message would.
+  QMetaObject::invokeMethod(this, &TMainForm::SetLang, Qt::QueuedConnection);
+}
+
+void TMainForm::SetLang() {
+  InstallCatalogueTranslator();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetCurrentLanguage(LocaleDir().toStdString(), newLanguage_.toStdString());
+  SaveLanguage(store_);
+  ReTranslate();
+  QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::ReTranslate() {
+  // The main window: its commands, menus and toolbar controls; the measuring lists keep their
+  // positions.
+  commands_->Retranslate();
+  markers_->RetranslateUi();
+  // The dialogs, in the order of their creation.
+  if (about_) about_->ReTranslate();
+  for (QWidget* d : std::initializer_list<QWidget*>{allomasDlg_, dimDlg_, dimDlg_->RecDialog(),
+                                                    eltDlg_, formatum_, kepzes_, kezdVegDlg_})
+    RetranslateTree(d);
+  options_->Model().ReTranslate();
+  RetranslateTree(options_);
+  RetranslateTree(rogzIdo_);
+  for (QWidget* d : std::initializer_list<QWidget*>{pageSetupDlg_, sorrend_, selSecond_, preview_})
+    RetranslateTree(d);
+  // Every record window with its diagram.
+  for (RecordWindow* w : RecordWindows()) w->ReTranslate();
+  ActionListUpdate();
+}
+
+QStringList TMainForm::MenuCaptions() const {
+  QStringList lines;
+  std::function<void(const QMenu*, int)> walk = [&](const QMenu* m, int level) {
+    for (const QAction* a : m->actions()) {
+      if (a->isSeparator()) continue;
+      lines << QString(level * 2, QLatin1Char(' ')) + a->text();
+      if (a->menu()) walk(a->menu(), level + 1);
+    }
+  };
+  for (const QAction* a : menuBar()->actions()) {
+    lines << a->text();
+    if (a->menu()) walk(a->menu(), 1);
+  }
+  return lines;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -60,9 +60,26 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   explicit TMainForm(AboutBox* about = nullptr, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Chooses and activates the interface language before any window exists. The language
-  // layer is not there yet: the program runs in English.
-  static void RestoreLanguage() {}
+  // Chooses and activates the interface language before any window exists: the stored
+  // "Language" when its catalogue is there, else English (stored back); Qt's texts follow the
+  // same catalogue.
+  static void RestoreLanguage();
+  // The folder of the catalogues: "locale" beside the program (an installed program's in
+  // share/tavlon/locale).
+  static QString LocaleDir();
+  // Puts an available language in force and stores it (the command line's --lang); false for
+  // a code without a catalogue.
+  static bool StartLanguage(const QString& code);
+
+  // The two language menus (built once, at the first show); a language chosen from them goes
+  // into force after the click has returned, and every window is translated again.
+  void BuildLanguageMenu();
+  QMenu* LanguageMenu() const { return languageMenu_; }
+  void LanguageItemClick(const QString& code);
+  const QString& NewLanguage() const { return newLanguage_; }
+  void ReTranslate();
+  // The menu bar's captions, every level, indented by two blanks a level.
+  QStringList MenuCaptions() const;
 
   // OpenRecordFile: opens the file by its extension in a new record window, which reads it
   // in the background; RecordLoaded tells the end. Null when the extension opens nothing.
@@ -196,6 +213,8 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void FilePrintPreview(RecordWindow* window);
   void PrintWithPlotwell(RecordWindow* window);
   void OpenTemplateCommand(RecordWindow* window);
+  void CheckLanguageItems();
+  void SetLang();
   void SaveTemplateCommand(RecordWindow* window);
   void ChangeUnits(RecordWindow* window);
   void FirstShow();
@@ -233,6 +252,9 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   AllomasNevDialog* allomasDlg_ = nullptr;
   KezdVegIdoDialog* kezdVegDlg_ = nullptr;
   DimDialog* dimDlg_ = nullptr;
+  QMenu* languageMenu_ = nullptr;
+  bool languageMenuBuilt_ = false;
+  QString newLanguage_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<TDataModule1> dataModule_;
   TProcessStarter processStarter_ = StartProgramDetached;

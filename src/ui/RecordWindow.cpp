@@ -1,5 +1,7 @@
 #include "ui/RecordWindow.h"
 
+#include "ui/Retranslate.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -179,6 +181,16 @@ VektorWindow* RecordWindow::Diagram() {
     connect(diagram_, &VektorWindow::ClosedByHand, this, &RecordWindow::DiagramClosedByHand);
   }
   return diagram_;
+}
+
+void RecordWindow::ReTranslate() {
+  RetranslateTree(this);
+  if (diagram_) {
+    RetranslateTree(diagram_);
+    if (diagram_->isVisible()) diagram_->Frissites(true);
+  }
+  if (TMDIChild* m = Model()) m->MarkersUpdate();
+  update();
 }
 
 bool RecordWindow::DiagramShown() const {

@@ -48,6 +48,8 @@ class RecordWindow : public QWidget {
   QUndoStack* UndoStack() const { return undo_; }
   // The window's phasor diagram (made when first asked for).
   VektorWindow* Diagram();
+  // The window's texts in the language in force, its diagram's too.
+  void ReTranslate();
   bool DiagramShown() const;
   const QString& Path() const { return path_; }
 

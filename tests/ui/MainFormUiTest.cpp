@@ -95,10 +95,11 @@ class MainFormUiTest : public QObject {
     TMainForm form;
     form.show();
     const std::set<TCommandId> always = {
-        TCommandId::FakeFileAction,  TCommandId::FakeViewAction,   TCommandId::FakeEditAction,
-        TCommandId::FakeValueAction, TCommandId::FakeFormatAction, TCommandId::FakeWindowAction,
-        TCommandId::FakeHelpAction,  TCommandId::FileOpen1,        TCommandId::FileExit1,
-        TCommandId::OptionsAction,   TCommandId::HelpAbout1};
+        TCommandId::FakeFileAction,   TCommandId::FakeViewAction,   TCommandId::FakeEditAction,
+        TCommandId::FakeValueAction,  TCommandId::FakeFormatAction, TCommandId::FakeWindowAction,
+        TCommandId::FakeHelpAction,   TCommandId::FileOpen1,        TCommandId::FileExit1,
+        TCommandId::OptionsAction,    TCommandId::HelpAbout1,       TCommandId::FakeLanguageAction,
+        TCommandId::LanguageBtnAction};
     QCOMPARE(Enabled(form), always);
     MarkerControls* controls = form.Markers();
     QVERIFY(!controls->MeresCmb()->isEnabled());

@@ -7,6 +7,7 @@ int RunEditingUiTest(int argc, char** argv);
 int RunDiagramUiTest(int argc, char** argv);
 int RunPrintUiTest(int argc, char** argv);
 int RunRecordSettingsUiTest(int argc, char** argv);
+int RunLanguageUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   failures += RunDiagramUiTest(argc, argv);
   failures += RunPrintUiTest(argc, argv);
   failures += RunRecordSettingsUiTest(argc, argv);
+  failures += RunLanguageUiTest(argc, argv);
   return failures;
 }
