@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "       tavlon-cli render RECORD OUT.png [--width W] [--height H] [--zoom IX] [--from MS]\n"
     "                                 [--left MS] [--right MS] [--type TYPE] [--type2 TYPE]\n"
     "                                 [--select ROW] [--second ROW] [--repeat N] [--calc TEXT]...\n"
-    "                                 [--template FILE.inf] [--units FILE.dim]\n"
+    "                                 [--template FILE.inf] [--units FILE.dim] [--fit]\n"
     "                                 draw the record window's view, with its markers and\n"
     "                                 their value boxes, into a PNG (ROW counts from 1)\n"
     "       tavlon-cli print RECORD OUT.pdf [--zoom IX] [--left MS] [--right MS]\n"

@@ -65,13 +65,17 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string png = argv[1];
   int width = 1600, height = 1000, zoom = -1, repeat = 1;
   double from = 0, left = kNincsMarker, right = kNincsMarker;
-  bool haveFrom = false, haveType2 = false;
+  bool haveFrom = false, haveType2 = false, fit = false;
   TMerTip type = mtMinta, type2 = mtMinta;
   int select = 0, second = 0;  // name-column rows from 1; 0: as loaded
   std::vector<std::string> calcs;
   TWindowOptions windowOptions;
   for (int i = 2; i < argc; ++i) {
     const std::string opt = argv[i];
+    if (opt == "--fit") {
+      fit = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       err << "missing value after " << opt << '\n';
       return 2;
@@ -134,6 +138,7 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "zoom " << zoom << " is too wide for this record\n";
     return 2;
   }
+  if (fit) window.ZoomToFit();
   if (haveFrom) window.SetAblakPozicio(window.IdoToPoz(from, 0));
   const int rows = window.RowCount();
   if (select > rows || second > rows) {

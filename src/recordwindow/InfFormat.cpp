@@ -191,7 +191,7 @@ void PutFormat(TKxInfFileW& inf, const TMDIChild& window,
   inf.WriteString(kInfSample, "Station", TCfgAdat2::FieldsToStr(window.AllomasNev()));
   inf.WriteInteger(kInfSample, "FmtFileByte", 12);
   inf.WriteInteger(kInfSample, "FileTip", window.FileTipSzerk());
-  inf.WriteInteger(kInfSample, "HorzSizeIx", window.XFelbIx());
+  inf.WriteInteger(kInfSample, "HorzSizeIx", window.TimeScale().StoredZoomIx());
   inf.WriteFloat(kInfSample, "ShowPos", window.PozToIdo(0));
   inf.WriteFloat(kInfSample, "LMarker", bal ? bal->PozicioIdo() : kNincsIdo);
   inf.WriteFloat(kInfSample, "RMarker", jobb ? jobb->PozicioIdo() : kNincsIdo);

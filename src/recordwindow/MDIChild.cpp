@@ -79,7 +79,7 @@ void TMDIChild::BetoltesBefejez(bool formatted, int zoomIx, double viewStart, do
   FTimeScale.SetXFelbIx(ix);
   FTimeScale.SetAblakPozicio(0);
   FMarkers.Clear();
-  SetXFelb(kZoomTable[static_cast<size_t>(ix)]);
+  SetXFelb(TTimeScale::ZoomAt(ix));
   if (formatted) {
     if (viewStart != kNincs) SetAblakPozicio(IdoToPoz(viewStart, 0));
     const bool bal = MarkerVan(balIdo), jobb = MarkerVan(jobbIdo);
@@ -136,19 +136,22 @@ void TMDIChild::SetCurves(bool letrehoz) {
 // --- Time scale --------------------------------------------------------------------------------
 
 void TMDIChild::SetXFelb(double r) {
-  const double t0 = PozToIdo(0);
-  FTimeScale.SetXFelb(r);
-  FLayout.SetWidth(StripWidth());
   const TMarker* bal = BalMarker();
   const TMarker* jobb = JobbMarker();
   // The anchor stays on its screen column: the left marker, else the right one, else the
   // time at the view's left edge.
-  double anchorIdo = t0;
+  double anchorIdo = PozToIdo(0);
   int64_t anchorPixel = 0;
   if (const TMarker* anchor = bal ? bal : jobb) {
     anchorIdo = anchor->PozicioIdo();
     anchorPixel = anchor->Pozicio();
   }
+  SetXFelbAt(r, anchorIdo, anchorPixel);
+}
+
+void TMDIChild::SetXFelbAt(double r, double anchorIdo, int64_t anchorPixel) {
+  FTimeScale.SetXFelb(r);
+  FLayout.SetWidth(StripWidth());
   FTimeScale.SetAblakPozicio(FTimeScale.AblakIgazit(anchorIdo, anchorPixel));
   FMarkers.RecreateAtTimes();
   Changed();
@@ -158,7 +161,7 @@ bool TMDIChild::SetXFelbIx(int ix) {
   if (!FTimeScale.Fits(ix)) return false;
   FZooming = true;
   FTimeScale.SetXFelbIx(ix);
-  SetXFelb(kZoomTable[static_cast<size_t>(ix)]);
+  SetXFelb(TTimeScale::ZoomAt(ix));
   FZooming = false;
   return true;
 }

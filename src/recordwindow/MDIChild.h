@@ -105,6 +105,28 @@ class TMDIChild : public TMarkerHost {
   int MinRelIdo() const override { return FTimeScale.MinRelIdo(); }
   int MaxRelIdo() const override { return FTimeScale.MaxRelIdo(); }
 
+  // --- Navigation (MDIChildNavigation.cpp) ---------------------------------------------------
+  // The whole record in the view: the finest zoom at which it fits, from its start.
+  void ZoomToFit();
+  // The span between the two markers in the middle of the view, at the finest zoom that shows
+  // it with a margin; false without both markers.
+  bool ZoomToMarkers();
+  // The span between two times, as ZoomToMarkers does (a rubber band on the time axis); false
+  // for a span of nothing.
+  bool ZoomToSpan(double t1, double t2);
+  // One zoom step in or out with the time at view pixel `pixel` kept there; false at the end
+  // of the steps.
+  bool ZoomAround(bool in, int64_t pixel);
+  void GoToStart() { SetAblakPozicio(0); }
+  void GoToEnd() { SetAblakPozicio(HorzScrollMax()); }
+  // Time 0 in the middle of the view.
+  void GoToTrigger();
+  // The selected strips' scales from their curves' own data range (not rounded); false
+  // without an analog curve with valid samples among them.
+  bool FitScaleToData();
+  // The selected strips a step taller (or lower); false when none changed.
+  bool ChangeStripHeight(bool taller);
+
   // --- Scrolling ------------------------------------------------------------------------------
   int64_t AblakPozicio() const override { return FTimeScale.AblakPozicio(); }
   // Moves the view like the scroll bar would: limited to 0..StripWidth - curve area width; the
@@ -366,6 +388,10 @@ class TMDIChild : public TMarkerHost {
                        const TMegerosit& confirm);
 
   void ZasAlkalmaz(TKxInfFileW& inf);
+  // A resolution with the time anchorIdo at view pixel anchorPixel.
+  void SetXFelbAt(double r, double anchorIdo, int64_t anchorPixel);
+  // A view zoom index with the time ido at view pixel pixel.
+  void ZoomTo(int ix, double ido, int64_t pixel);
   void BetoltesBefejez(bool formatted, int zoomIx, double viewStart, double balIdo, double jobbIdo);
   void Changed() const {
     if (FOnChanged) FOnChanged();

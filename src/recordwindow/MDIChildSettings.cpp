@@ -49,7 +49,7 @@ bool TMDIChild::AblakPozEltolas(int balIdo, int jobbIdo) {
   if (!FTimeScale.Fits(XFelbIx())) {
     const int ix = FTimeScale.WidestFitting(XFelbIx());
     FTimeScale.SetZoom(ix);
-    SetXFelb(kZoomTable[static_cast<size_t>(ix)]);
+    SetXFelb(TTimeScale::ZoomAt(ix));
   } else {
     Ujrarajzol();
   }

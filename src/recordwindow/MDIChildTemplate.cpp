@@ -112,7 +112,7 @@ bool TMDIChild::ZasBeolvFromIni(const std::string& name) {
   Visszaallit(before);
   if (zoomIx != XFelbIx() && FTimeScale.Fits(zoomIx)) {
     FTimeScale.SetZoom(zoomIx);
-    SetXFelb(kZoomTable[static_cast<size_t>(zoomIx)]);
+    SetXFelb(TTimeScale::ZoomAt(zoomIx));
   }
   SetAblakPozicio(IdoToPoz(viewStart, 0));
   if (MarkerVan(jobbIdo)) MarkerIdoBeallit(false, jobbIdo);
@@ -234,7 +234,7 @@ void TMDIChild::ZasAlkalmaz(TKxInfFileW& inf) {
   const int32_t zoom = inf.ReadInteger(kInfSample, "HorzSizeIx", FSettings.DefXFelbIx);
   if (zoom != XFelbIx() && FTimeScale.Fits(zoom)) {
     FTimeScale.SetZoom(zoom);
-    SetXFelb(kZoomTable[static_cast<size_t>(zoom)]);
+    SetXFelb(TTimeScale::ZoomAt(zoom));
   } else {
     SetXFelb(XFelb());
   }

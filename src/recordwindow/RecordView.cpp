@@ -82,18 +82,13 @@ void PaintCurves(TCanvas& canvas, const TMDIChild& window, const TRecordViewOpti
   canvas.Translate(0, window.XTengelyTop());
   canvas.IntersectClip(0, 0, width, kXTengelyHeight);
   TXTengelyParams axis;
-  // Labels that stand across the view's edges are drawn in part, as on a full-width axis: the
-  // axis is laid out a little wider than the view (never past its own ends) and clipped.
-  constexpr int64_t kMargin = 60;
-  const int64_t before = std::min(kMargin, window.AblakPozicio());
-  const int64_t after =
-      std::clamp<int64_t>(window.StripWidth() - window.AblakPozicio() - width, 0, kMargin);
-  axis.LPos = static_cast<int>(-before);
-  axis.RPos = static_cast<int>(width + after);
+  // Exactly the view: a label that would stand across one of its edges is left out.
+  axis.LPos = 0;
+  axis.RPos = width;
   axis.TPos = 0;
   axis.BPos = kXTengelyHeight;
   axis.XRes = window.XFelb();
-  axis.MinIdo = window.PozToIdo(-before);
+  axis.MinIdo = window.PozToIdo(0);
   axis.WindowXFelb = window.XFelb();
   axis.MinRelIdo = window.MinRelIdo();
   axis.MaxRelIdo = window.MaxRelIdo();

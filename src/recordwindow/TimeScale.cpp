@@ -25,17 +25,23 @@ void TTimeScale::IdoHatarBovit(double first, double last, int& min, int& max) {
 
 void TTimeScale::SetZoom(int ix) {
   FXFelbIx = ix;
-  FXFelb = kZoomTable[static_cast<size_t>(ix)];
+  FXFelb = ZoomAt(ix);
 }
 
 bool TTimeScale::Fits(int ix) const {
-  return ValidZoomIx(ix) &&
-         RoundHalfEven(static_cast<double>(Span()) * kZoomTable[static_cast<size_t>(ix)]) <=
-             static_cast<double>(FMaxScrollRange);
+  return ValidViewZoomIx(ix) && RoundHalfEven(static_cast<double>(Span()) * ZoomAt(ix)) <=
+                                    static_cast<double>(FMaxScrollRange);
 }
 
 int TTimeScale::WidestFitting(int ix) const {
-  while (ix > 0 && !Fits(ix)) --ix;
+  while (ix > kCoarsestZoomIx && !Fits(ix)) --ix;
+  return ix;
+}
+
+int TTimeScale::FinestWithin(double span, int64_t pixels) const {
+  int ix = static_cast<int>(kZoomTable.size()) - 1;
+  while (ix > kCoarsestZoomIx && (!Fits(ix) || span * ZoomAt(ix) > static_cast<double>(pixels)))
+    --ix;
   return ix;
 }
 

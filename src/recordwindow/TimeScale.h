@@ -4,6 +4,7 @@
 // without a display or callbacks: the window moves what depends on it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -11,6 +12,10 @@ namespace tavlon {
 
 // Horizontal resolutions in pixels per ms; settings, INF files and templates store an index.
 inline constexpr std::array<double, 10> kZoomTable = {0.1, 0.25, 0.5, 1, 2, 5, 10, 20, 50, 100};
+// The views coarser than the table, for long records: index -1 … -6. They are never stored (a
+// coarser view is stored as 0).
+inline constexpr std::array<double, 6> kCoarseZoomTable = {0.05, 0.02, 0.01, 0.005, 0.002, 0.001};
+inline constexpr int kCoarsestZoomIx = -static_cast<int>(kCoarseZoomTable.size());
 
 class TTimeScale {
  public:
@@ -29,6 +34,17 @@ class TTimeScale {
   // 1 px/ms: what a window falls back to when neither the settings nor the INF give an index.
   static constexpr int kDefaultZoomIx = 3;
   static bool ValidZoomIx(int ix) { return ix >= 0 && ix < static_cast<int>(kZoomTable.size()); }
+  // An index of a view: the stored ones and the coarser ones below 0.
+  static bool ValidViewZoomIx(int ix) {
+    return ix >= kCoarsestZoomIx && ValidZoomIx(std::max(ix, 0));
+  }
+  // The resolution of a view index (no check).
+  static double ZoomAt(int ix) {
+    return ix >= 0 ? kZoomTable[static_cast<size_t>(ix)]
+                   : kCoarseZoomTable[static_cast<size_t>(-ix - 1)];
+  }
+  // What files, templates and settings store: a coarser view as 0.
+  int StoredZoomIx() const { return std::max(FXFelbIx, 0); }
   int XFelbIx() const { return FXFelbIx; }
   double XFelb() const { return FXFelb; }
   // The table's index and its resolution (no check).
@@ -43,7 +59,10 @@ class TTimeScale {
   // ix, lowered until it fits (never below 0).
   int WidestFitting(int ix) const;
   bool SzethuzLehet() const;
-  bool OsszenyomLehet() const { return FXFelbIx > 0; }
+  bool OsszenyomLehet() const { return FXFelbIx > kCoarsestZoomIx; }
+  // The finest view index whose whole width for `span` ms stays within `pixels` (and the
+  // scroll range); the coarsest when none does.
+  int FinestWithin(double span, int64_t pixels) const;
 
   // --- View -----------------------------------------------------------------------------------
   int ViewWidth() const { return FViewWidth; }

@@ -1,5 +1,7 @@
-// The time axis under the strips: ticks every 10 screen pixels of the window's zoom, a label
-// at every fifth tick, drawn on the screen or, in the printing variant, on a printer page.
+// The time axis under the strips, read like a ruler: labels at round times counted from the
+// trigger (a 1-2-5 step chosen so that they never crowd; seconds with their unit once the
+// labels are a second or more apart), ticks between them, drawn on the screen or, in the
+// printing variant, on a printer page.
 #pragma once
 
 #include "recordwindow/Canvas.h"
@@ -13,8 +15,7 @@ struct TXTengelyParams {
   int LPos = 0, TPos = 0, RPos = 0, BPos = kXTengelyHeight;
   double XRes = 1.0;
   double MinIdo = 0;
-  // The window's zoom and time limits: the ticks lie at MinRelIdo + k * (10 / WindowXFelb)
-  // up to MaxRelIdo, whatever XRes is.
+  // The window's zoom and time limits: ticks and labels lie within MinRelIdo … MaxRelIdo.
   double WindowXFelb = 1.0;
   int MinRelIdo = 0, MaxRelIdo = 0;
   // While printing, the tick and label sizes (screen pixels) are scaled by the printer's

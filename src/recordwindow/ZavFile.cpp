@@ -366,7 +366,7 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
     fej.Allomas = CutUtf8(window.AllomasNev(), kZavAllomasSize - 1);
     fej.RogzIdo = window.MintaIdo();
     fej.CsatDb = static_cast<uint16_t>(curves.size());
-    fej.XFelbIx = static_cast<uint8_t>(window.XFelbIx());
+    fej.XFelbIx = static_cast<uint8_t>(window.TimeScale().StoredZoomIx());
     fej.FileTip = window.FileTipSzerk();
     fej.FormatByte = kZavFormazott;
     fej.MegjPoz = window.PozToIdo(0);

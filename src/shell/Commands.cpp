@@ -108,6 +108,10 @@ constexpr TCommandDef kCommands[] = {
   {Id::VektorAction, "VektorAction", N_("Vector Diagram"), "", "ViewCategory", nullptr, K::Toggle, false, -1, -1, WhenSLR},
   {Id::SelSecondCurveAction, "SelSecondCurveAction", N_("Select Second Curve"), "", "ViewCategory", nullptr, K::Plain, true, -1, 30, WhenSecondCurve},
 
+  {Id::GoStartAction, "GoStartAction", N_("Go to Start"), "Ctrl+Home", "ViewCategory", nullptr, K::Plain, true, -1, -1, WhenW},
+  {Id::GoTriggerAction, "GoTriggerAction", N_("Go to Trigger"), "Ctrl+Shift+T", "ViewCategory", nullptr, K::Plain, false, 34, -1, WhenW},
+  {Id::GoEndAction, "GoEndAction", N_("Go to End"), "Ctrl+End", "ViewCategory", nullptr, K::Plain, false, -1, -1, WhenW},
+
   {Id::FakeEditAction, "FakeEditAction", N_("Edit"), "", "EditCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::EditCut1, "EditCut1", N_("Cut"), "Ctrl+X", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
   {Id::EditCopy1, "EditCopy1", N_("Copy"), "Ctrl+C", "EditCategory", "", K::Plain, false, -1, -1, WhenS},
@@ -140,6 +144,9 @@ constexpr TCommandDef kCommands[] = {
   {Id::DimAction, "DimAction", N_("Change Units"), "Ctrl+D", "FormatCategory", nullptr, K::Plain, false, 62, -1, WhenC},
   {Id::SzethuzAction, "SzethuzAction", N_("Zoom In"), "Ctrl+H", "FormatCategory", nullptr, K::Plain, false, 30, -1, WhenCanZoomIn},
   {Id::OsszenyomAction, "OsszenyomAction", N_("Zoom Out"), "Ctrl+M", "FormatCategory", nullptr, K::Plain, false, 31, -1, WhenCanZoomOut},
+  {Id::ZoomFitAction, "ZoomFitAction", N_("Zoom to Fit"), "Ctrl+Shift+F", "FormatCategory", N_("Show the whole record"), K::Plain, false, 32, -1, WhenW},
+  {Id::ZoomMarkersAction, "ZoomMarkersAction", N_("Zoom to Markers"), "Ctrl+Shift+M", "FormatCategory", N_("Show the span between the markers"), K::Plain, false, 33, -1, WhenLAndR},
+  {Id::FitScaleAction, "FitScaleAction", N_("Fit Scale to Data"), "Ctrl+Shift+S", "FormatCategory", N_("Scale the selected strips to their data"), K::Plain, false, -1, 12, WhenS},
   {Id::SorrAction, "SorrAction", N_("Sort/Hide"), "Del", "FormatCategory", nullptr, K::Plain, false, -1, 11, WhenW},
   {Id::OpenZasAction, "OpenZasAction", N_("Open Template File"), "", "FormatCategory", nullptr, K::Plain, true, 70, -1, WhenTemplate},
   {Id::SaveZasAction, "SaveZasAction", N_("Save Template File"), "", "FormatCategory", nullptr, K::Plain, false, 71, -1, WhenTemplate},

@@ -140,6 +140,31 @@ void Template(QPainter& p, bool open) {
   p.drawLine(QPointF(to, 10), QPointF(back, 13));
 }
 
+// Bars at both ends with a double arrow between them: the span shown whole. With markers the
+// bars are marker lines.
+void FitSpan(QPainter& p, bool markers) {
+  p.setPen(QPen(markers ? QColor(200, 160, 0) : QColor(60, 60, 60), 2));
+  p.drawLine(QPointF(2.5, 3), QPointF(2.5, 17));
+  p.drawLine(QPointF(17.5, 3), QPointF(17.5, 17));
+  p.setPen(QPen(QColor(0, 0, 200), 1.6));
+  p.drawLine(QPointF(5, 10), QPointF(15, 10));
+  for (qreal x : {5.0, 15.0}) {
+    const qreal d = x < 10 ? 3 : -3;
+    p.drawLine(QPointF(x, 10), QPointF(x + d, 7));
+    p.drawLine(QPointF(x, 10), QPointF(x + d, 13));
+  }
+}
+
+// Time 0: a red trigger line under a small flag.
+void Trigger(QPainter& p) {
+  p.setPen(QPen(QColor(200, 30, 30), 1.6));
+  p.drawLine(QPointF(10, 3), QPointF(10, 18));
+  p.setBrush(QColor(200, 30, 30));
+  p.drawPolygon(QPolygonF({QPointF(10, 3), QPointF(16, 5.5), QPointF(10, 8)}));
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.drawLine(QPointF(2, 18), QPointF(18, 18));
+}
+
 // A globe: the interface language.
 void Globe(QPainter& p) {
   p.setPen(QPen(QColor(30, 90, 170), 1.3));
@@ -217,6 +242,12 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
       return Drawn([](QPainter& p) { Template(p, false); });
     case TCommandId::LanguageBtnAction:
       return Drawn([](QPainter& p) { Globe(p); });
+    case TCommandId::ZoomFitAction:
+      return Drawn([](QPainter& p) { FitSpan(p, false); });
+    case TCommandId::ZoomMarkersAction:
+      return Drawn([](QPainter& p) { FitSpan(p, true); });
+    case TCommandId::GoTriggerAction:
+      return Drawn([](QPainter& p) { Trigger(p); });
     case TCommandId::SzethuzAction:
       return Drawn([](QPainter& p) { Magnifier(p, true); });
     case TCommandId::OsszenyomAction:

@@ -1,5 +1,7 @@
 #include "ui/CurveArea.h"
 
+#include "curves/CurveText.h"
+
 #include <QCursor>
 #include <QDrag>
 #include <QMimeData>
@@ -98,8 +100,25 @@ void CurveArea::scrollContentsBy(int, int) {
 
 void CurveArea::wheelEvent(QWheelEvent* event) {
   event->accept();
-  if (!model_ || !model_->VertScrollVisible()) return;
-  verticalScrollBar()->setValue(model_->VertPos() - event->angleDelta().y());
+  if (!model_) return;
+  const QPoint delta = event->angleDelta();
+  const int x = static_cast<int>(event->position().x());
+  // Ctrl: zoom around the time under the mouse.
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (delta.y() != 0) model_->ZoomAround(delta.y() > 0, x);
+    return;
+  }
+  // Shift or a sideways wheel: pan along the time axis, a tenth of the view a notch.
+  const int along = delta.x() != 0                             ? delta.x()
+                    : (event->modifiers() & Qt::ShiftModifier) ? delta.y()
+                                                               : 0;
+  if (along != 0) {
+    const int64_t step = std::max(40, viewport()->width() / 10);
+    model_->SetAblakPozicio(model_->AblakPozicio() - along * step / 120);
+    return;
+  }
+  if (!model_->VertScrollVisible()) return;
+  verticalScrollBar()->setValue(model_->VertPos() - delta.y());
 }
 
 void CurveArea::SetFormatCopy(bool on) {
@@ -111,14 +130,28 @@ void CurveArea::SetFormatCopy(bool on) {
 }
 
 void CurveArea::mousePressEvent(QMouseEvent* event) {
-  if (model_ && event->button() == Qt::RightButton &&
-      event->position().y() >= model_->XTengelyTop()) {
-    emit TimeAxisRightClicked();
+  if (model_ && event->button() == Qt::RightButton) {
+    const QPoint pos = event->position().toPoint();
+    if (pos.y() >= model_->XTengelyTop()) {
+      emit TimeAxisRightClicked();
+    } else if (TZirGraph* strip = StripAt(pos)) {
+      emit StripMenuRequested(model_->Layout().IndexOfGraph(strip),
+                              event->globalPosition().toPoint());
+    }
     return;
   }
   if (!model_ || event->button() != Qt::LeftButton)
     return QAbstractScrollArea::mousePressEvent(event);
   if (formatCopy_) return;
+  // On the time axis: a rubber band for the span to zoom to.
+  if (event->position().y() >= model_->XTengelyTop() &&
+      !model_->MarkerKeres(event->position().toPoint().x())) {
+    bandStart_ = event->position().toPoint().x();
+    if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
+    band_->setGeometry(QRect(bandStart_, 0, 1, viewport()->height()));
+    band_->show();
+    return;
+  }
   const QPoint pos = event->position().toPoint();
   // A marker comes first; otherwise a curve under the mouse is picked up.
   if (!model_->MarkerKeres(pos.x()) && StartCurveDrag(pos)) return;
@@ -235,14 +268,45 @@ void CurveArea::dropEvent(QDropEvent* event) {
 
 void CurveArea::mouseMoveEvent(QMouseEvent* event) {
   if (!model_) return QAbstractScrollArea::mouseMoveEvent(event);
+  const QPoint pos = event->position().toPoint();
+  if (bandStart_ >= 0) {
+    band_->setGeometry(QRect(QPoint(std::min(bandStart_, pos.x()), 0),
+                             QPoint(std::max(bandStart_, pos.x()), viewport()->height())));
+    return;
+  }
+  // The read-out under the mouse: the time, and the top curve's value over an analog strip.
+  const double ms = model_->PozToIdo(pos.x());
+  QString value;
+  if (const TZirGraph* strip = StripAt(pos);
+      strip && strip->IsAnalog() && strip->CurveCount() > 0) {
+    const TZirCurve& c = *strip->ZirCurve(0);
+    const TCurveValueAt v = c.ValueAtTime(ms);
+    if (v.Kind == TCurveValueAt::Valid)
+      value = QString::fromStdString(c.Name() + " = " + ErtekSzoveg(v.Value) + " " + c.Units())
+                  .trimmed();
+  }
+  emit MouseReadout(ms, value);
   // A moved marker repaints through the model's change notice.
   model_->SBoxCurveMouseMove(event->position().toPoint().x());
   ShowMarkerCursor(event->position().toPoint());
 }
 
+void CurveArea::leaveEvent(QEvent* event) {
+  emit MouseLeft();
+  QAbstractScrollArea::leaveEvent(event);
+}
+
 void CurveArea::mouseReleaseEvent(QMouseEvent* event) {
   if (!model_ || event->button() != Qt::LeftButton)
     return QAbstractScrollArea::mouseReleaseEvent(event);
+  if (bandStart_ >= 0) {
+    const int from = bandStart_, to = event->position().toPoint().x();
+    bandStart_ = -1;
+    band_->hide();
+    // A click without a drag zooms nowhere.
+    if (std::abs(to - from) >= 4) model_->ZoomToSpan(model_->PozToIdo(from), model_->PozToIdo(to));
+    return;
+  }
   model_->SBoxCurveMouseUp(event->position().toPoint().x());
   ShowMarkerCursor(event->position().toPoint());
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QRubberBand>
 #include <QTimer>
 
 #include "recordwindow/MDIChild.h"
@@ -45,6 +46,12 @@ class CurveArea : public QAbstractScrollArea {
   void CurveDropped(TZirGraph* target, QPoint globalPos);
   // The right button on the time axis (the window parameters open).
   void TimeAxisRightClicked();
+  // The right button on a strip: its menu for that row at globalPos.
+  void StripMenuRequested(int row, QPoint globalPos);
+  // The mouse over the curves: the time under it and, over an analog strip, its top curve's
+  // value there ("" elsewhere); left: the mouse left the area.
+  void MouseReadout(double ms, const QString& value);
+  void MouseLeft();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -54,6 +61,7 @@ class CurveArea : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -66,6 +74,9 @@ class CurveArea : public QAbstractScrollArea {
   QTimer dragScroll_;
   bool dragScrollUp_ = false;
   static DragSource dragged_;
+  // A rubber band dragged along the time axis: the span it covers is zoomed to.
+  QRubberBand* band_ = nullptr;
+  int bandStart_ = -1;
 
   // Picks up the curve under the point and drags it; false when there is none.
   bool StartCurveDrag(QPoint viewPos);

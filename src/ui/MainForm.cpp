@@ -12,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -29,6 +30,8 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include "curves/CurveText.h"
+#include "records/CfgAdat2.h"
 #include "shell/DataFolder.h"
 #include "shell/Language.h"
 #include "shell/RecordOpening.h"
@@ -65,9 +68,10 @@ constexpr const char* kPlotwellKey = "PlotwellProgram";
 // The Open dialog's filter. The file system tells letter case apart, so each pattern also
 // matches its upper-case form; "*.*" matches every file, with an extension or not.
 QString OpenDialogFilter() {
-  const QString filters[] = {TMainForm::tr("Comtrade Files (*.cfg)"),
-                             TMainForm::tr("Legacy Velmora Files (*.zav)"),
-                             TMainForm::tr("All Files (*.*)")};
+  // Every record kind first, then one kind at a time.
+  const QString filters[] = {
+      TMainForm::tr("Records (*.cfg *.cff *.zav)"), TMainForm::tr("Comtrade Files (*.cfg)"),
+      TMainForm::tr("Legacy Velmora Files (*.zav)"), TMainForm::tr("All Files (*.*)")};
   QStringList out;
   for (QString f : filters) {
     const qsizetype open = f.lastIndexOf(QLatin1Char('('));
@@ -115,6 +119,7 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   languageMenu_ = new QMenu(this);
   languageMenu_->setObjectName(QStringLiteral("LanguageMenu"));
   markers_ = new MarkerControls(this);
+  BuildStatusReadout();
   connect(markers_, &MarkerControls::Changed, this, &TMainForm::ActionListUpdate);
   commands_ = new CommandActions(
       this, [this](TCommandId id) { RunCommand(id); }, markers_->ToolbarControls());
@@ -251,6 +256,7 @@ void TMainForm::ActionListUpdate() {
     if (markersWindow_ && markersWindow_->DiagramShown()) markersWindow_->Diagram()->hide();
     markersWindow_ = active;
     markers_->SetWindow(active);
+    ShowMarkerStatus();
     if (active && active->Model() && active->Model()->BalMarker() &&
         active->Model()->JobbMarker() && Action(TCommandId::VektorAction)->isChecked() &&
         !active->Diagram()->Model().ClosedByHand) {
@@ -270,6 +276,41 @@ void TMainForm::ActionListUpdate() {
     if (Action(id)->isChecked() != on) Action(id)->setChecked(on);
   ShowRecordWarnings(active);
   updating_ = false;
+}
+
+void TMainForm::BuildStatusReadout() {
+  // Time and value under the mouse, then the markers: each field with its label.
+  for (QLabel** l : {&statusMouse_, &statusValue_, &statusLeft_, &statusRight_, &statusSpan_}) {
+    *l = new QLabel(this);
+    (*l)->setMinimumWidth(90);
+    ExcludeFromTranslation(*l);
+    statusBar()->addPermanentWidget(*l);
+  }
+  statusValue_->setMinimumWidth(160);
+  ShowMouseReadout(kNincsIdo, QString());
+  ShowMarkerStatus();
+}
+
+void TMainForm::ShowMouseReadout(double ms, const QString& value) {
+  statusMouse_->setText(
+      MarkerVan(ms) ? tr("Time: %1 ms").arg(QString::fromStdString(SzamCsoportos(ms))) : QString());
+  statusValue_->setText(value);
+}
+
+void TMainForm::ShowMarkerStatus() {
+  const RecordWindow* w = ActiveRecordWindow();
+  const TMDIChild* m = w ? const_cast<RecordWindow*>(w)->Model() : nullptr;
+  const TMarker* bal = m ? m->BalMarker() : nullptr;
+  const TMarker* jobb = m ? m->JobbMarker() : nullptr;
+  auto time = [](const TMarker* k) {
+    return QString::fromStdString(SzamCsoportos(k->PozicioIdo()));
+  };
+  statusLeft_->setText(bal ? tr("Left: %1 ms").arg(time(bal)) : QString());
+  statusRight_->setText(jobb ? tr("Right: %1 ms").arg(time(jobb)) : QString());
+  statusSpan_->setText(bal && jobb ? tr("Interval: %1 ms")
+                                         .arg(QString::fromStdString(
+                                             SzamCsoportos(jobb->PozicioIdo() - bal->PozicioIdo())))
+                                   : QString());
 }
 
 void TMainForm::ShowRecordWarnings(RecordWindow* active) {
@@ -375,6 +416,24 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
     case TCommandId::KezdVegIdoAction:
       if (w) AblakPozEltolas(w);
+      break;
+    case TCommandId::ZoomFitAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) m->ZoomToFit();
+      break;
+    case TCommandId::ZoomMarkersAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) m->ZoomToMarkers();
+      break;
+    case TCommandId::GoStartAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) m->GoToStart();
+      break;
+    case TCommandId::GoTriggerAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) m->GoToTrigger();
+      break;
+    case TCommandId::GoEndAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) m->GoToEnd();
+      break;
+    case TCommandId::FitScaleAction:
+      Edit(w, tr("Fit Scale to Data"), [](TMDIChild& model) { return model.FitScaleToData(); });
       break;
     case TCommandId::LanguageBtnAction:
       // Below the button, centred on its left edge.
@@ -705,6 +764,19 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
             // The row the menu was opened on counts only for the command chosen from it.
             if (TMDIChild* m = window->Model()) m->SetNamePopupRow(-1);
           });
+  connect(window->Curves(), &CurveArea::MouseReadout, this,
+          [this](double ms, const QString& value) { ShowMouseReadout(ms, value); });
+  connect(window->Curves(), &CurveArea::MouseLeft, this,
+          [this] { ShowMouseReadout(kNincsIdo, QString()); });
+  connect(window->Curves(), &CurveArea::StripMenuRequested, this,
+          [this, window](int row, QPoint globalPos) {
+            TMDIChild* m = window->Model();
+            if (!m) return;
+            m->SetNamePopupRow(row);
+            commands_->SelectPopup()->exec(globalPos);
+            if (TMDIChild* after = window->Model()) after->SetNamePopupRow(-1);
+          });
+  connect(window, &RecordWindow::MarkerReadoutChanged, this, &TMainForm::ShowMarkerStatus);
   connect(window->Curves(), &CurveArea::TimeAxisRightClicked, this, [this, window] {
     // Queued: the dialog opens after the click has finished.
     QTimer::singleShot(0, this, [this, w = QPointer<RecordWindow>(window)] {

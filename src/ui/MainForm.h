@@ -26,6 +26,7 @@
 #include "support/KxIniFile.h"
 #include "ui/SettingsUserStore.h"
 
+class QLabel;
 class QMdiArea;
 class QPrinter;
 class QMdiSubWindow;
@@ -121,6 +122,13 @@ class TMainForm : public QMainWindow, private TOptionsHost {
 
   // Evaluates the enabling rule at once.
   void ActionListUpdate();
+  // The status line's fields: time and value under the mouse, the markers' times and their
+  // interval (empty while there is none).
+  QLabel* StatusMouse() const { return statusMouse_; }
+  QLabel* StatusValue() const { return statusValue_; }
+  QLabel* StatusLeft() const { return statusLeft_; }
+  QLabel* StatusRight() const { return statusRight_; }
+  QLabel* StatusSpan() const { return statusSpan_; }
   // The status line: the warnings of the active record's reading.
   void ShowRecordWarnings(RecordWindow* active);
   TEnableSnapshot Snapshot() const;
@@ -214,6 +222,9 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void PrintWithPlotwell(RecordWindow* window);
   void OpenTemplateCommand(RecordWindow* window);
   void CheckLanguageItems();
+  void BuildStatusReadout();
+  void ShowMouseReadout(double ms, const QString& value);
+  void ShowMarkerStatus();
   void SetLang();
   void SaveTemplateCommand(RecordWindow* window);
   void ChangeUnits(RecordWindow* window);
@@ -253,6 +264,11 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   KezdVegIdoDialog* kezdVegDlg_ = nullptr;
   DimDialog* dimDlg_ = nullptr;
   QMenu* languageMenu_ = nullptr;
+  QLabel* statusMouse_ = nullptr;
+  QLabel* statusValue_ = nullptr;
+  QLabel* statusLeft_ = nullptr;
+  QLabel* statusRight_ = nullptr;
+  QLabel* statusSpan_ = nullptr;
   bool languageMenuBuilt_ = false;
   QString newLanguage_;
   std::unique_ptr<QPrinter> printer_;

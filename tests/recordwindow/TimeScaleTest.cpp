@@ -57,8 +57,18 @@ TEST(TimeScale, ZoomStepsWiderThanTheScrollRangeAreRefused) {
   s.SetZoom(6);
   EXPECT_FALSE(s.SzethuzLehet());
   EXPECT_TRUE(s.OsszenyomLehet());
+  // Below the stored steps come the coarser views, to 0.001 px/ms.
   s.SetZoom(0);
+  EXPECT_TRUE(s.OsszenyomLehet());
+  s.SetZoom(kCoarsestZoomIx);
+  EXPECT_DOUBLE_EQ(s.XFelb(), 0.001);
   EXPECT_FALSE(s.OsszenyomLehet());
+  EXPECT_EQ(s.StoredZoomIx(), 0);
+  // The finest view within a width: a minute in 800 px is 0.01 px/ms (600 px).
+  s.SetMaxScrollRange(2147483647);
+  EXPECT_EQ(TTimeScale::ZoomAt(s.FinestWithin(60000, 800)), 0.01);
+  EXPECT_EQ(TTimeScale::ZoomAt(s.FinestWithin(33, 800)), 20);
+  EXPECT_EQ(s.FinestWithin(1e12, 800), kCoarsestZoomIx);
 }
 
 TEST(TimeScale, AnchoringKeepsATimeOnItsColumnWhereTheRangeAllows) {

@@ -1,15 +1,18 @@
-// The time axis: tick and label spacing at the zooms of the window, labels left out near the
-// ends or when too wide, the base line, drawing only a far part of a long axis, and the
-// printing variant.
+// The time axis: labels at round times from the trigger with a 1-2-5 step that never crowds,
+// seconds for long spans, labels left out at the edges, the base line, drawing only a far part
+// of a long axis, and the printing variant.
 #include "recordwindow/XTengely.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "RecordingCanvas.h"
 #include "curves/CurveText.h"
+#include "recordwindow/TimeScale.h"
 #include "support/FormatSettings.h"
 
 using namespace tavlon;
@@ -76,7 +79,7 @@ class ThousandSeparator {
 
 }  // namespace
 
-TEST(XTengelyDraw, OnePixelPerMsTicksEvery10MsLabelsEvery50) {
+TEST(XTengelyDraw, AtOnePixelPerMsLabelsEvery50MsFromTheTrigger) {
   TRecordingCanvas canvas;
   XTengelyDraw(canvas, Axis(1, -100, 500, 0, 1000, -100));
 
@@ -84,63 +87,67 @@ TEST(XTengelyDraw, OnePixelPerMsTicksEvery10MsLabelsEvery50) {
   for (int x = 0; x <= 600; x += 10) ticks.push_back({x, x % 50 == 0 ? 6 : 3});
   EXPECT_EQ(Ticks(canvas), ticks);
 
-  // Not at x = 0: closer than 25 px to the left end.
+  // Not -100 at x = 0: it would stand across the left edge.
   std::vector<TLabel> labels;
   for (int x = 50; x <= 600; x += 50) labels.push_back({x, ErtekSzoveg(x - 100.0)});
   EXPECT_EQ(Labels(canvas), labels);
   for (const auto& op : canvas.OfKind(TCanvasOp::TextRect)) {
     EXPECT_EQ(op.Y1, 6);
     EXPECT_EQ(op.Y2, 18);
-    EXPECT_EQ(op.X2 - op.X1, 50);
   }
 
-  // The base line ends at the first tick after the last time.
+  // The base line ends at the last time.
   const auto lines = canvas.OfKind(TCanvasOp::LineTo);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().Y1, 0);
   EXPECT_EQ(lines.back().Y2, 0);
   EXPECT_EQ(lines.back().X1, 0);
-  EXPECT_EQ(lines.back().X2, 610);
+  EXPECT_EQ(lines.back().X2, 600);
 }
 
-TEST(XTengelyDraw, ARightEndLeavesOutTheLastLabelAndEndsTheBaseLine) {
+TEST(XTengelyDraw, LabelsStandAtRoundTimesWhereverTheViewStarts) {
   TRecordingCanvas canvas;
-  XTengelyDraw(canvas, Axis(1, -100, 500, 0, 455, -100));
-  const auto ticks = Ticks(canvas);
-  ASSERT_FALSE(ticks.empty());
-  EXPECT_EQ(ticks.back().x, 450);
+  XTengelyDraw(canvas, Axis(1, -200, 500, 0, 800, -137));
   const auto labels = Labels(canvas);
   ASSERT_FALSE(labels.empty());
-  EXPECT_EQ(labels.back().x, 400);  // 450 + 25 is not left of 455
-  EXPECT_EQ(canvas.OfKind(TCanvasOp::LineTo).back().X2, 460);
+  EXPECT_EQ(labels.front(), (TLabel{37, ErtekSzoveg(-100)}));
+  for (const TLabel& l : labels) EXPECT_EQ((l.x - 37) % 50, 0) << l.text;
 }
 
-TEST(XTengelyDraw, SpacingAtEveryZoom) {
-  struct Case {
-    double xfelb;
-    double labelMs;
-    const char* secondLabel;
-  };
-  const Case cases[] = {{0.1, 500, "1000"}, {0.25, 200, "400"}, {0.5, 100, "200"}, {1, 50, "100"},
-                        {2, 25, "50"},      {5, 10, "20"},      {10, 5, "10"},     {20, 2.5, "5"},
-                        {50, 1, "2"},       {100, 0.5, "1"}};
-  for (const Case& cs : cases) {
+TEST(XTengelyDraw, LabelsNeverCrowdAndStepOneTwoFive) {
+  std::vector<double> zooms(kZoomTable.begin(), kZoomTable.end());
+  zooms.insert(zooms.end(), kCoarseZoomTable.begin(), kCoarseZoomTable.end());
+  for (const double xfelb : zooms) {
     TRecordingCanvas canvas;
-    XTengelyDraw(canvas, Axis(cs.xfelb, 0, 100000, 0, 1000, 0));
-    const auto ticks = Ticks(canvas);
-    ASSERT_EQ(ticks.size(), 101u) << cs.xfelb;
-    for (size_t k = 0; k < ticks.size(); ++k) {
-      EXPECT_EQ(ticks[k].x, static_cast<int>(10 * k)) << cs.xfelb;
-      EXPECT_EQ(ticks[k].length, k % 5 == 0 ? 6 : 3) << cs.xfelb;
-    }
+    canvas.CharWidth = 7;
+    XTengelyDraw(canvas, Axis(xfelb, -100, 2000000000, 0, 1500, 123456));
     const auto labels = Labels(canvas);
-    ASSERT_EQ(labels.size(), 19u) << cs.xfelb;  // x = 50 .. 950
-    for (size_t j = 0; j < labels.size(); ++j) {
-      EXPECT_EQ(labels[j].x, static_cast<int>(50 * (j + 1))) << cs.xfelb;
-      EXPECT_EQ(labels[j].text, ErtekSzoveg(cs.labelMs * static_cast<double>(j + 1))) << cs.xfelb;
-    }
-    EXPECT_EQ(labels[1].text, cs.secondLabel);
+    ASSERT_GE(labels.size(), 2u) << xfelb;
+    int widest = 0;
+    for (const TLabel& l : labels) widest = std::max(widest, canvas.TextWidth(l.text));
+    const int apart = labels[1].x - labels[0].x;
+    EXPECT_GE(apart, std::max(50, widest + 25)) << xfelb;
+    // The step in ms is 1, 2 or 5 times a power of ten.
+    const double stepMs = apart / xfelb;
+    const double mant = stepMs / std::pow(10.0, std::floor(std::log10(stepMs) + 1e-9));
+    EXPECT_TRUE(std::fabs(mant - 1) < 0.02 || std::fabs(mant - 2) < 0.04 ||
+                std::fabs(mant - 5) < 0.1)
+        << xfelb << " " << stepMs;
+    const auto ticks = Ticks(canvas);
+    for (size_t k = 1; k < ticks.size(); ++k) EXPECT_GE(ticks[k].x - ticks[k - 1].x, 5) << xfelb;
   }
+}
+
+TEST(XTengelyDraw, LongSpansAreLabelledInSeconds) {
+  TRecordingCanvas canvas;
+  XTengelyDraw(canvas, Axis(0.01, 0, 60000, 0, 620, 0));
+  const auto labels = Labels(canvas);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), (TLabel{50, "5 s"}));
+  EXPECT_EQ(labels.back(), (TLabel{600, "60 s"}));
+  TRecordingCanvas ms;
+  XTengelyDraw(ms, Axis(1, 0, 600, 0, 620, 0));
+  for (const TLabel& l : Labels(ms)) EXPECT_EQ(l.text.find(" s"), std::string::npos);
 }
 
 TEST(XTengelyDraw, AFarPartOfALongAxisIsTheSameAxisAtTheCostOfItsWidth) {
@@ -155,22 +162,24 @@ TEST(XTengelyDraw, AFarPartOfALongAxisIsTheSameAxisAtTheCostOfItsWidth) {
   for (const TTick& t : Ticks(whole))
     if (t.x >= off && t.x <= off + 800) expectedTicks.push_back({t.x - off, t.length});
   EXPECT_EQ(Ticks(part), expectedTicks);
-  ASSERT_EQ(expectedTicks.size(), 80u);
+  ASSERT_GE(expectedTicks.size(), 40u);
 
   std::vector<TLabel> expectedLabels;
-  for (const TLabel& l : Labels(whole))
-    if (l.x > off + 25 && l.x + 25 < off + 800) expectedLabels.push_back({l.x - off, l.text});
+  for (const TLabel& l : Labels(whole)) {
+    const int w = whole.TextWidth(l.text) / 2 + 1;
+    if (l.x - w >= off && l.x + w <= off + 800) expectedLabels.push_back({l.x - off, l.text});
+  }
   EXPECT_EQ(Labels(part), expectedLabels);
   EXPECT_FALSE(expectedLabels.empty());
 
-  EXPECT_LT(part.Ops.size(), 250u);
+  EXPECT_LT(part.Ops.size(), 400u);
 }
 
-TEST(XTengelyDraw, ALabelWiderThan50PixelsIsLeftOut) {
+TEST(XTengelyDraw, ALabelAcrossAnEdgeIsLeftOut) {
   TRecordingCanvas canvas;
-  canvas.CharWidth = 11;  // "9950" is 44 px, "10000" 55 px
+  canvas.CharWidth = 11;  // "10200" is 55 px: labels 100 ms apart
   XTengelyDraw(canvas, Axis(1, 9900, 10200, 0, 300, 9900));
-  EXPECT_EQ(Labels(canvas), (std::vector<TLabel>{{50, "9950"}}));
+  EXPECT_EQ(Labels(canvas), (std::vector<TLabel>{{100, "10000"}, {200, "10100"}}));
 }
 
 TEST(XTengelyDraw, ScreenVariantFillsAndColours) {
@@ -208,7 +217,7 @@ TEST(XTengelyDraw, PrintingVariantScalesKeepsTheCanvasAndGroupsDigits) {
   const TCanvasPen pen{0x000000, 3, TPenStyle::Solid};
   canvas.SetPen(pen);
   canvas.SetBrushColor(0xFFFFFF);
-  // The window at 0.1 px/ms (a tick every 100 ms), drawn at 1 printer pixel per ms.
+  // Drawn at 1 printer pixel per ms; sizes scaled by 600 / 96 (ticks) and 300 / 96 (labels).
   TXTengelyParams a = Axis(0.1, 0, 60000, 0, 2000, 0);
   a.XRes = 1;
   a.Printing = true;
@@ -225,13 +234,13 @@ TEST(XTengelyDraw, PrintingVariantScalesKeepsTheCanvasAndGroupsDigits) {
   }
   const auto ticks = Ticks(canvas);
   ASSERT_GE(ticks.size(), 2u);
-  EXPECT_EQ(ticks[0], (TTick{0, 38}));    // 6 x 600 / 96 = 37.5
-  EXPECT_EQ(ticks[1], (TTick{100, 19}));  // 3 x 600 / 96 = 18.75
+  EXPECT_EQ(ticks[0], (TTick{0, 38}));   // 6 x 600 / 96 = 37.5
+  EXPECT_EQ(ticks[1], (TTick{40, 19}));  // 3 x 600 / 96 = 18.75
+  // Labels 200 ms apart (twice the 78 px half-width at least), 0 and 2000 at the ends left out.
   const auto texts = canvas.OfKind(TCanvasOp::TextRect);
-  ASSERT_EQ(texts.size(), 3u);  // 0 and 2000 lie within 78 px of the ends
-  EXPECT_EQ(texts[1].Text, "1 000");
-  EXPECT_EQ(std::vector<int>({texts[1].X1, texts[1].Y1, texts[1].X2, texts[1].Y2}),
+  ASSERT_EQ(texts.size(), 9u);
+  EXPECT_EQ(texts[0].Text, "200");
+  EXPECT_EQ(texts[4].Text, "1 000");
+  EXPECT_EQ(std::vector<int>({texts[4].X1, texts[4].Y1, texts[4].X2, texts[4].Y2}),
             std::vector<int>({1000 - 78, 38, 1000 + 78, 113}));  // 25 x 300 / 96 = 78.1
-  EXPECT_EQ(texts[0].Text, "500");
-  EXPECT_EQ(texts[2].Text, "1 500");
 }

@@ -142,7 +142,12 @@ class MainFormUiTest : public QObject {
                        TCommandId::DimAction,
                        TCommandId::OpenZasAction,
                        TCommandId::SaveZasAction,
-                       TCommandId::KezdVegIdoAction});
+                       TCommandId::KezdVegIdoAction,
+                       TCommandId::GoStartAction,
+                       TCommandId::GoTriggerAction,
+                       TCommandId::GoEndAction,
+                       TCommandId::ZoomFitAction,
+                       TCommandId::FitScaleAction});
     QCOMPARE(Enabled(form), withWindow);
     QVERIFY(controls->MeresCmb()->isEnabled());
     QCOMPARE(controls->MeresCmb()->currentIndex(), 0);  // the window's first measuring type
@@ -156,7 +161,7 @@ class MainFormUiTest : public QObject {
     withMarkers.insert({TCommandId::BMPozAction, TCommandId::JMPozAction, TCommandId::IdoTartAction,
                         TCommandId::VektorAction, TCommandId::MarkerLToLeftAction,
                         TCommandId::MarkerLToRightAction, TCommandId::MarkerRToLeftAction,
-                        TCommandId::MarkerRToRightAction});
+                        TCommandId::MarkerRToRightAction, TCommandId::ZoomMarkersAction});
     QCOMPARE(Enabled(form), withMarkers);
     QVERIFY(form.Action(TCommandId::BMarkerAction)->isChecked());
     QVERIFY(form.Action(TCommandId::JMarkerAction)->isChecked());

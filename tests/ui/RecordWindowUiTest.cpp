@@ -82,7 +82,8 @@ class RecordWindowUiTest : public QObject {
     QVERIFY(std::abs(m->PozToIdo(0) - left) < 1.0);
     while (frame.Action(TCommandId::OsszenyomAction)->isEnabled())
       frame.Action(TCommandId::OsszenyomAction)->trigger();
-    QCOMPARE(m->XFelbIx(), 0);
+    // Below the stored steps, down to the coarsest view for long records.
+    QCOMPARE(m->XFelbIx(), kCoarsestZoomIx);
     QVERIFY(!frame.Action(TCommandId::OsszenyomAction)->isEnabled());
 
     // A click in the name column selects the row.

@@ -8,6 +8,7 @@ int RunDiagramUiTest(int argc, char** argv);
 int RunPrintUiTest(int argc, char** argv);
 int RunRecordSettingsUiTest(int argc, char** argv);
 int RunLanguageUiTest(int argc, char** argv);
+int RunNavigationUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
   failures += RunPrintUiTest(argc, argv);
   failures += RunRecordSettingsUiTest(argc, argv);
   failures += RunLanguageUiTest(argc, argv);
+  failures += RunNavigationUiTest(argc, argv);
   return failures;
 }
