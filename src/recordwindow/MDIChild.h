@@ -187,6 +187,7 @@ class TMDIChild : public TMarkerHost {
   TCanvasColor BoxBackColor() const override { return FSettings.DefBackColor; }
   // The farthest right a dragged marker goes: the view's width less 10 px.
   int64_t MarkerLimit() const override { return int64_t{CurveAreaWidth()} - kMarkerTav; }
+  int64_t DataEndPixel() const override;
   // The view reaction after a keyboard step of a marker (what a posted message did before).
   void MarkerLepesUtan() override;
   // One keyboard step of the left (bal) or right marker; nothing without that marker.

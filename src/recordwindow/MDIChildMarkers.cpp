@@ -1,5 +1,8 @@
 // The record window's marker and selection operations: each goes to its part, then the window
 // re-measures what depends on it and tells the view.
+#include <algorithm>
+#include <cstdint>
+
 #include "recordwindow/MDIChild.h"
 
 namespace tavlon {
@@ -68,6 +71,16 @@ std::string TMDIChild::MarkerPozValasz(bool bal, const std::string& text) {
 void TMDIChild::MarkerIdoBeallit(bool bal, double ido) {
   FMarkers.IdoBeallit(bal, ido);
   Changed();
+}
+
+int64_t TMDIChild::DataEndPixel() const {
+  double last = -1e300;
+  for (int i = 0; i < FZirCurves.Count(); ++i) {
+    const TZirCurve& c = FZirCurves.Items(i);
+    if (c.PointCount() > 0) last = std::max(last, c.X(c.PointCount() - 1));
+  }
+  if (last == -1e300) return INT64_MAX;
+  return IdoToPoz(last, AblakPozicio());
 }
 
 bool TMDIChild::SBoxCurveMouseMove(int64_t x) {

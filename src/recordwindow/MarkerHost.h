@@ -49,6 +49,8 @@ class TMarkerHost {
   virtual int MaxRelIdo() const = 0;
   // The farthest right a dragged marker goes.
   virtual int64_t MarkerLimit() const = 0;
+  // The view pixel of the last sample of the record: a dragged marker stays on the data.
+  virtual int64_t DataEndPixel() const = 0;
   // The extent of the marker lines in the curve area.
   virtual int MarkerTop() const = 0;
   virtual int MarkerHeight() const = 0;

@@ -267,7 +267,8 @@ bool TMarkerPair::MouseMove(int64_t x) {
     MarkerKeres(x);
     return false;
   }
-  const int64_t p = x - FDragX;
+  // Not past the view's edge, nor past the last sample into the empty area after the data.
+  const int64_t p = std::min(x - FDragX, FHost.DataEndPixel());
   const int64_t limit = FHost.MarkerLimit();
   int64_t uj = 0;
   if (FUnderMouse == FBalMarker.get()) {
@@ -315,10 +316,13 @@ int64_t TMarkerPair::ValueLabelPaintLeft(const TMarker& m, const TValueLabel& b)
     const int64_t alt = m.Pozicio() + gap;
     const int64_t end = FJobbMarker ? std::min(width, FJobbMarker->Pozicio()) : width;
     if (alt + b.Width < end) return alt;
+    // No room there either: whole at the edge rather than cut.
+    if (m.Pozicio() >= 0) return 0;
   } else if (!m.IsBal() && b.Left + b.Width > width) {
     const int64_t alt = m.Pozicio() - kMarkerBoxTav - b.Width;
     const int64_t start = FBalMarker ? std::max<int64_t>(0, FBalMarker->Pozicio() + 1) : 0;
     if (alt > start) return alt;
+    if (m.Pozicio() <= width && width - b.Width >= 0) return width - b.Width;
   }
   return b.Left;
 }

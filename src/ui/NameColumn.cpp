@@ -107,6 +107,10 @@ void NameColumn::keyPressEvent(QKeyEvent* event) {
 
 void NameColumn::wheelEvent(QWheelEvent* event) {
   event->accept();
+  // Ctrl: the selected strips taller or lower.
+  if (model_ && (event->modifiers() & Qt::ControlModifier) && event->angleDelta().y() != 0 &&
+      model_->ChangeStripHeight(event->angleDelta().y() > 0))
+    update();
 }
 
 }  // namespace tavlon::ui

@@ -14,6 +14,8 @@
 #include "recgen/RecordGenerator.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordingCanvas.h"
+#include "recordwindow/TestCurves.h"
+#include "recordwindow/TestWindow.h"
 #include "support/FormatSettings.h"
 
 using namespace tavlon;
@@ -411,9 +413,10 @@ TEST_F(MarkerTest, DraggingKeepsTheLimits) {
   EXPECT_DOUBLE_EQ(w_->BalMarker()->PozicioIdo(), -100);
   w_->SBoxCurveMouseUp(0);
   EXPECT_FALSE(w_->MarkerDragged());
-  // The right marker: not before left + 10, not past the limit.
+  // The right marker: not before left + 10, not past the limit nor past the last sample.
+  const int64_t end = std::min(w_->MarkerLimit(), w_->DataEndPixel());
   ASSERT_TRUE(w_->SBoxCurveMouseDown(200));
-  for (Step s : {Step{3, 10}, Step{2000, w_->MarkerLimit()}, Step{300, 300}}) {
+  for (Step s : {Step{3, 10}, Step{2000, end}, Step{300, 300}}) {
     w_->SBoxCurveMouseMove(s.x);
     EXPECT_EQ(w_->JobbMarker()->Pozicio(), s.expect) << s.x;
   }
@@ -428,7 +431,7 @@ TEST_F(MarkerTest, DraggingKeepsTheLimits) {
   w_->BalMarkerCreate(true, 300);
   ASSERT_TRUE(w_->SBoxCurveMouseDown(300));
   w_->SBoxCurveMouseMove(5000);
-  EXPECT_EQ(w_->BalMarker()->Pozicio(), w_->MarkerLimit());
+  EXPECT_EQ(w_->BalMarker()->Pozicio(), end);
   // Away from any marker the button does not start a drag.
   w_->SBoxCurveMouseUp(0);
   EXPECT_FALSE(w_->SBoxCurveMouseDown(100));
@@ -491,14 +494,18 @@ TEST_F(MarkerTest, BoxesCutByTheViewEdgeArePaintedOnTheOtherSide) {
   ASSERT_GT(jobb.Left + jobb.Width, w_->CurveAreaWidth());
   EXPECT_EQ(w_->ValueLabelPaintLeft(*w_->BalMarker(), bal), 12 + 3);
   EXPECT_EQ(w_->ValueLabelPaintLeft(*w_->JobbMarker(), jobb), w_->MarkerLimit() - 2 - jobb.Width);
-  // No room before the other marker: the box stays where it is, cut by the edge.
+  // No room before the other marker: the box stands whole at the edge, not cut by it.
   w_->JobbMarkerCreate(true, 40);
-  EXPECT_EQ(w_->ValueLabelPaintLeft(*w_->BalMarker(), bal), bal.Left);
+  EXPECT_EQ(w_->ValueLabelPaintLeft(*w_->BalMarker(), bal), 0);
   test::TRecordingCanvas canvas;
   w_->PaintMarkers(canvas);
-  int cut = 0;
-  for (const auto& op : canvas.OfKind(test::TCanvasOp::Rectangle)) cut += op.X1 == bal.Left;
-  EXPECT_EQ(cut, 1);
+  int whole = 0, cut = 0;
+  for (const auto& op : canvas.OfKind(test::TCanvasOp::Rectangle)) {
+    whole += op.X1 == 0 && op.X2 - op.X1 == bal.Width;
+    cut += op.X1 < 0;
+  }
+  EXPECT_GE(whole, 1);
+  EXPECT_EQ(cut, 0);
 }
 
 TEST_F(MarkerTest, PrintPlacesTheBoxesOnThePage) {
@@ -542,3 +549,17 @@ TEST_F(MarkerTest, PrintPlacesTheBoxesOnThePage) {
 }
 
 }  // namespace
+
+TEST(MarkerDrag, AMarkerStaysOnTheData) {
+  // 0 … 300 ms; the window's limits reach 400 ms, the view 800 px at 1 px/ms.
+  std::vector<double> v(301, 1.0);
+  auto w = test::MakeWindow({{JelTip_valos, "U", v, test::Times(301)}});
+  w->SetCurveAreaSize(800, 400);
+  w->JobbMarkerCreate(true, 200);
+  const int64_t from = w->JobbMarker()->Pozicio();
+  ASSERT_TRUE(w->SBoxCurveMouseDown(from));
+  w->SBoxCurveMouseMove(from + 500);
+  w->SBoxCurveMouseUp(from + 500);
+  EXPECT_LE(w->JobbMarker()->PozicioIdo(), 300.0);
+  EXPECT_GE(w->JobbMarker()->PozicioIdo(), 299.0);
+}

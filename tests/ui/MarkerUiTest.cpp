@@ -82,11 +82,13 @@ class MarkerUiTest : public QObject {
     const TValueLabel& box = *m->BalMarker()->Box(0, 0);
     QVERIFY(box.Visible);
     QCOMPARE(box.Left, 260 - box.Width - 2);
-    // Dragged past the view's end, the marker stops 10 px inside it.
+    // Dragged past the view's end, the marker stops 10 px inside it, or at the last sample
+    // when the data end before.
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(260, y));
     QTest::mouseMove(viewport, QPoint(viewport->width() + 50, y));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(viewport->width() + 50, y));
-    QCOMPARE(m->BalMarker()->Pozicio(), int64_t{viewport->width() - 10});
+    QCOMPARE(m->BalMarker()->Pozicio(),
+             std::min(int64_t{viewport->width() - 10}, m->DataEndPixel()));
   }
 
   void CommandsSelectorsAndPositionEntry() {
