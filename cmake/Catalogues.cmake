@@ -50,7 +50,7 @@ endforeach()
 add_custom_target(tavlon_catalogues ALL DEPENDS ${TAVLON_POT} ${TAVLON_MO_FILES})
 
 # Every message of the template has its Hungarian translation.
-if(MSGCMP_EXECUTABLE)
+if(BUILD_TESTING AND MSGCMP_EXECUTABLE)
   add_test(NAME catalogue_hu_complete
            COMMAND ${MSGCMP_EXECUTABLE} ${PROJECT_SOURCE_DIR}/po/hu.po ${TAVLON_POT})
 endif()

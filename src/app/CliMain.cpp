@@ -7,11 +7,13 @@
 #include "app/CliCommands.h"
 #include "app/CliDrawCommand.h"
 #include "support/FormatSettings.h"
+#include "support/Version.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavlon-cli info RECORD    print the record's header as JSON\n"
+    "usage: tavlon-cli --version     print the version\n"
+    "       tavlon-cli info RECORD    print the record's header as JSON\n"
     "       tavlon-cli info RECORD --inf\n"
     "                                 the same with the window state the record opens with\n"
     "       tavlon-cli info RECORD [--template FILE.inf] [--units FILE.dim]\n"
@@ -54,6 +56,10 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   // The user's conventions for what is shown; record files always use "." whatever the locale.
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "tavlon-cli " << tavlon::kTavlonVersion << '\n';
+    return 0;
+  }
   std::setlocale(LC_ALL, "");
   tavlon::LoadFormatSettingsFromSystem();
   std::setlocale(LC_NUMERIC, "C");

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "support/FormatSettings.h"
+#include "support/Version.h"
 #include "ui/AboutBox.h"
 #include "ui/MainForm.h"
 #include "ui/TavlonApplication.h"
@@ -46,6 +47,10 @@ bool HasFlag(int argc, char** argv, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (HasFlag(argc, argv, "--version")) {
+    std::printf("tavlon %s\n", tavlon::kTavlonVersion);
+    return 0;
+  }
   // --list-menus prints the menu captions and needs no screen.
   const bool listMenus = HasFlag(argc, argv, "--list-menus");
   if (listMenus && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -257,22 +257,24 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
   }
 }
 
+void DrawApplicationIcon(QPainter& p) {
+  p.setPen(QPen(QColor(60, 60, 60), 1));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(1.5, 1.5, 17, 17), 2, 2);
+  QPainterPath wave;
+  wave.moveTo(3, 10);
+  wave.cubicTo(5, 2, 7, 2, 8, 10);
+  wave.cubicTo(9, 18, 11, 18, 12, 10);
+  wave.cubicTo(13, 4, 15, 4, 17, 10);
+  p.setPen(QPen(QColor(30, 70, 200), 1.6));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(wave);
+  p.setPen(QPen(QColor(200, 30, 30), 1));
+  p.drawLine(QPointF(10.5, 3), QPointF(10.5, 17));
+}
+
 QIcon ApplicationIcon() {
-  return Drawn([](QPainter& p) {
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 17, 17), 2, 2);
-    QPainterPath wave;
-    wave.moveTo(3, 10);
-    wave.cubicTo(5, 2, 7, 2, 8, 10);
-    wave.cubicTo(9, 18, 11, 18, 12, 10);
-    wave.cubicTo(13, 4, 15, 4, 17, 10);
-    p.setPen(QPen(QColor(30, 70, 200), 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(wave);
-    p.setPen(QPen(QColor(200, 30, 30), 1));
-    p.drawLine(QPointF(10.5, 3), QPointF(10.5, 17));
-  });
+  return Drawn([](QPainter& p) { DrawApplicationIcon(p); });
 }
 
 CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandId)> run,

@@ -18,6 +18,7 @@
 
 class QAction;
 class QMainWindow;
+class QPainter;
 class QStyle;
 class QMenu;
 class QToolBar;
@@ -27,8 +28,10 @@ namespace tavlon::ui {
 
 // A command's toolbar picture; null for a command without one.
 QIcon CommandIcon(TCommandId id, const QStyle* style);
-// A curve in a frame: the main window's and the record windows' icon.
+// A curve in a frame: the main window's and the record windows' icon (and the desktop's).
 QIcon ApplicationIcon();
+// The same drawn on a 20 x 20 area of a painter (scale it for other sizes).
+void DrawApplicationIcon(QPainter& p);
 // The cursor of the format copy mode: a paint brush.
 QCursor FormatCopyCursor();
 

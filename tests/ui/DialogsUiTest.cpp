@@ -13,6 +13,7 @@
 #include "common/TempDir.h"
 #include "shell/AboutCredits.h"
 #include "support/KxIniFile.h"
+#include "support/Version.h"
 #include "ui/AboutBox.h"
 #include "ui/ListRollerView.h"
 #include "ui/MainForm.h"

@@ -1,17 +1,23 @@
 # Shared by ./run and ./test: installs the Debian packages that are missing, then configures
 # and builds into build/ (or $TAVLON_BUILD_DIR).
 
+# What building and running the program needs.
 TAVLON_PACKAGES=(
-  build-essential cmake clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libboost-locale-dev gettext libicu-dev
-  nlohmann-json3-dev libfast-float-dev
-  xvfb xauth imagemagick fonts-dejavu-core
+  build-essential cmake qt6-base-dev gettext libicu-dev nlohmann-json3-dev fonts-dejavu-core
+)
+# What the tests need besides: GoogleTest and Google Benchmark, clang with libFuzzer, the
+# validators of the desktop files and the package tools.
+TAVLON_TEST_PACKAGES=(
+  libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  desktop-file-utils appstream libxml2-utils
 )
 
+# tavlon_install_missing [test]: installs what is missing (with "test": the test tools too).
 tavlon_install_missing() {
+  local wanted=("${TAVLON_PACKAGES[@]}")
+  [ "${1:-}" = "test" ] && wanted+=("${TAVLON_TEST_PACKAGES[@]}")
   local missing=()
-  for p in "${TAVLON_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
