@@ -106,7 +106,8 @@ class TMDIChild : public TMarkerHost {
   int MaxRelIdo() const override { return FTimeScale.MaxRelIdo(); }
 
   // --- Navigation (MDIChildNavigation.cpp) ---------------------------------------------------
-  // The whole record in the view: the finest zoom at which it fits, from its start.
+  // The whole record (its samples) in the view: the finest zoom at which it fits, from its
+  // first sample.
   void ZoomToFit();
   // The span between the two markers in the middle of the view, at the finest zoom that shows
   // it with a margin; false without both markers.

@@ -25,8 +25,22 @@ void TMDIChild::ZoomTo(int ix, double ido, int64_t pixel) {
 }
 
 void TMDIChild::ZoomToFit() {
-  const int ix = FTimeScale.FinestWithin(static_cast<double>(FTimeScale.Span()), CurveAreaWidth());
-  ZoomTo(ix, MinRelIdo(), 0);
+  // The samples themselves, not the window's limits (which a short record pads to 600 ms).
+  double first = 0, last = 0;
+  bool any = false;
+  for (int i = 0; i < FZirCurves.Count(); ++i) {
+    const TZirCurve& c = FZirCurves.Items(i);
+    if (c.PointCount() == 0) continue;
+    first = any ? std::min(first, c.X(0)) : c.X(0);
+    last = any ? std::max(last, c.X(c.PointCount() - 1)) : c.X(c.PointCount() - 1);
+    any = true;
+  }
+  if (!any || !(last > first)) {
+    first = MinRelIdo();
+    last = MaxRelIdo();
+  }
+  const int ix = FTimeScale.FinestWithin(last - first, CurveAreaWidth());
+  ZoomTo(ix, first, 0);
 }
 
 bool TMDIChild::ZoomToSpan(double t1, double t2) {

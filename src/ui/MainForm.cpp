@@ -1392,8 +1392,10 @@ void TMainForm::ReTranslate() {
   RetranslateTree(rogzIdo_);
   for (QWidget* d : std::initializer_list<QWidget*>{pageSetupDlg_, sorrend_, selSecond_, preview_})
     RetranslateTree(d);
-  // Every record window with its diagram.
+  // Every record window with its diagram, and the status line's read-outs.
   for (RecordWindow* w : RecordWindows()) w->ReTranslate();
+  ShowMouseReadout(kNincsIdo, QString());
+  ShowMarkerStatus();
   ActionListUpdate();
 }
 

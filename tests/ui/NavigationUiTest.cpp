@@ -20,6 +20,7 @@
 #include "ui/CommandActions.h"
 #include "ui/CurveArea.h"
 #include "ui/MainForm.h"
+#include "ui/NameColumn.h"
 #include "ui/RecordWindow.h"
 
 using namespace tavlon;
@@ -38,12 +39,12 @@ class NavigationUiTest : public QObject {
     TMDIChild* m = w->Model();
     QVERIFY(m->StripWidth() > m->CurveAreaWidth());
     form.Action(TCommandId::ZoomFitAction)->trigger();
-    QCOMPARE(m->AblakPozicio(), int64_t{0});
-    QVERIFY(m->StripWidth() <= m->CurveAreaWidth());
+    // Every sample, -20 … 59 979 ms, in the view.
+    QVERIFY(m->PozToIdo(0) <= -20);
+    QVERIFY(m->PozToIdo(m->CurveAreaWidth() - 1) >= 59979);
     QVERIFY(m->XFelbIx() < 0);  // coarser than the stored steps
     // The finest that fits: one step finer would not.
-    QVERIFY(m->TimeScale().Span() * TTimeScale::ZoomAt(m->XFelbIx() + 1) > m->CurveAreaWidth());
-    QVERIFY(m->PozToIdo(m->CurveAreaWidth() - 1) >= 60000 - 1);
+    QVERIFY(59999 * TTimeScale::ZoomAt(m->XFelbIx() + 1) > m->CurveAreaWidth());
 
     // Ctrl+End and Ctrl+Home, and time 0 in the middle.
     QVERIFY(m->SetXFelbIx(5));
@@ -53,6 +54,20 @@ class NavigationUiTest : public QObject {
     QCOMPARE(m->AblakPozicio(), int64_t{0});
     form.Action(TCommandId::GoTriggerAction)->trigger();
     QVERIFY(std::abs(m->PozToIdo(m->CurveAreaWidth() / 2)) <= 0.5);
+  }
+
+  void ZoomToFitWidensAShortRecord() {
+    TMainForm form;
+    form.resize(1200, 800);
+    form.show();
+    RecordWindow* w = Open(form, Record("short.cfg", 33, 0.3));
+    QVERIFY(w);
+    TMDIChild* m = w->Model();
+    form.Action(TCommandId::ZoomFitAction)->trigger();
+    // 33 ms fill at least 40 % of the view (the 1-2-5 steps), from the first sample on.
+    QVERIFY(33 * m->XFelb() >= 0.4 * m->CurveAreaWidth());
+    QVERIFY(33 * m->XFelb() <= m->CurveAreaWidth());
+    QVERIFY(std::abs(m->PozToIdo(0) + 20) <= 1.0 / m->XFelb());
   }
 
   void WheelZoomsAroundTheMouseAndPans() {
@@ -160,6 +175,15 @@ class NavigationUiTest : public QObject {
     QCOMPARE(i1.MinValue(), lo);
     QCOMPARE(i1.MaxValue(), hi);
     QVERIFY(hi < 0.21 && hi > 0.19);  // the current's amplitude, 0.2 A
+
+    // Ctrl+wheel over the name column: the selected strip taller, then lower again.
+    const int height = m->ZirGraphs()[2]->Height;
+    const int other = m->ZirGraphs()[1]->Height;
+    Wheel(w->Names(), QPoint(20, 20), QPoint(0, 120), Qt::ControlModifier);
+    QVERIFY(m->ZirGraphs()[2]->Height > height);
+    QCOMPARE(m->ZirGraphs()[1]->Height, other);  // not selected
+    Wheel(w->Names(), QPoint(20, 20), QPoint(0, -120), Qt::ControlModifier);
+    QCOMPARE(m->ZirGraphs()[2]->Height, height);
   }
 
  private:
