@@ -298,8 +298,8 @@ void TMainForm::ShowMouseReadout(double ms, const QString& value) {
 }
 
 void TMainForm::ShowMarkerStatus() {
-  const RecordWindow* w = ActiveRecordWindow();
-  const TMDIChild* m = w ? const_cast<RecordWindow*>(w)->Model() : nullptr;
+  RecordWindow* w = ActiveRecordWindow();
+  const TMDIChild* m = w ? w->Model() : nullptr;
   const TMarker* bal = m ? m->BalMarker() : nullptr;
   const TMarker* jobb = m ? m->JobbMarker() : nullptr;
   auto time = [](const TMarker* k) {
