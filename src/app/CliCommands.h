@@ -1,8 +1,11 @@
 // The commands of tavlon-cli. Each returns the process exit status.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "curves/Measurements.h"
 
@@ -20,6 +23,14 @@ int RunPhasor(int argc, char** argv, std::ostream& out, std::ostream& err);
 int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "measure".
 int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Takes one option with its value (empty for a flag); false for an unknown option or a bad
+// value.
+using TOptionFn = std::function<bool(const std::string& option, const std::string& value)>;
+// Reads argv[first] … as options: those in `flags` stand alone, every other one takes the next
+// argument as its value. False, with the message on err, for a missing value or an option
+// that `take` refuses.
+bool ReadOptions(int argc, char** argv, int first, std::initializer_list<std::string_view> flags,
+                 const TOptionFn& take, std::ostream& err);
 // A measuring type by its command-line name: value, rms, p, q, s, r, x, z, fft1 ... fft7.
 bool ParseMerTip(const std::string& name, TMerTip& tip);
 // The names as a list for usage and error texts.

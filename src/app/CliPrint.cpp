@@ -51,34 +51,19 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
   int zoom = -1;
   double left = kNincsMarker, right = kNincsMarker;
   TPageSetup setup;
-  for (int i = 2; i < argc; ++i) {
-    const std::string opt = argv[i];
+  auto take = [&](const std::string& opt, const std::string& value) {
+    int32_t n = 0;
     if (opt == "--no-names") {
       setup.NevNyomtat = false;
-      continue;
+      return true;
     }
-    if (i + 1 >= argc) {
-      err << "missing value after " << opt << '\n';
-      return 2;
-    }
-    const std::string value = argv[++i];
-    int32_t n = 0;
-    bool ok = true;
-    if (opt == "--zoom")
-      ok = TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
-    else if (opt == "--left")
-      ok = TryPontStrToFloat(value, left);
-    else if (opt == "--right")
-      ok = TryPontStrToFloat(value, right);
-    else if (opt == "--margins")
-      ok = ParseMargins(value, setup);
-    else
-      ok = false;
-    if (!ok) {
-      err << "bad option: " << opt << ' ' << value << '\n';
-      return 2;
-    }
-  }
+    if (opt == "--zoom") return TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
+    if (opt == "--left") return TryPontStrToFloat(value, left);
+    if (opt == "--right") return TryPontStrToFloat(value, right);
+    if (opt == "--margins") return ParseMargins(value, setup);
+    return false;
+  };
+  if (!ReadOptions(argc, argv, 2, {"--no-names"}, take, err)) return 2;
 
   const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
   std::string message;

@@ -70,50 +70,30 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   int select = 0, second = 0;  // name-column rows from 1; 0: as loaded
   std::vector<std::string> calcs;
   TWindowOptions windowOptions;
-  for (int i = 2; i < argc; ++i) {
-    const std::string opt = argv[i];
+  auto take = [&](const std::string& opt, const std::string& value) {
+    int32_t n = 0;
     if (opt == "--fit") {
       fit = true;
-      continue;
+      return true;
     }
-    if (i + 1 >= argc) {
-      err << "missing value after " << opt << '\n';
-      return 2;
-    }
-    const std::string value = argv[++i];
-    int32_t n = 0;
-    bool ok = true;
-    if (opt == "--calc")
+    if (opt == "--calc") {
       calcs.push_back(value);
-    else if (opt == "--width")
-      ok = TryStrToInt(value, n) && (width = n) >= 200 && width <= 20000;
-    else if (opt == "--height")
-      ok = TryStrToInt(value, n) && (height = n) >= 100 && height <= 20000;
-    else if (opt == "--zoom")
-      ok = TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
-    else if (opt == "--repeat")
-      ok = TryStrToInt(value, n) && (repeat = n) >= 1;
-    else if (opt == "--from")
-      ok = haveFrom = TryPontStrToFloat(value, from);
-    else if (opt == "--left")
-      ok = TryPontStrToFloat(value, left);
-    else if (opt == "--right")
-      ok = TryPontStrToFloat(value, right);
-    else if (opt == "--type")
-      ok = ParseMerTip(value, type);
-    else if (opt == "--type2")
-      ok = haveType2 = ParseMerTip(value, type2);
-    else if (opt == "--select")
-      ok = TryStrToInt(value, n) && (select = n) >= 1;
-    else if (opt == "--second")
-      ok = TryStrToInt(value, n) && (second = n) >= 1;
-    else
-      ok = ParseWindowOption(opt, value, windowOptions);
-    if (!ok) {
-      err << "bad option: " << opt << ' ' << value << '\n';
-      return 2;
+      return true;
     }
-  }
+    if (opt == "--width") return TryStrToInt(value, n) && (width = n) >= 200 && width <= 20000;
+    if (opt == "--height") return TryStrToInt(value, n) && (height = n) >= 100 && height <= 20000;
+    if (opt == "--zoom") return TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
+    if (opt == "--repeat") return TryStrToInt(value, n) && (repeat = n) >= 1;
+    if (opt == "--from") return haveFrom = TryPontStrToFloat(value, from);
+    if (opt == "--left") return TryPontStrToFloat(value, left);
+    if (opt == "--right") return TryPontStrToFloat(value, right);
+    if (opt == "--type") return ParseMerTip(value, type);
+    if (opt == "--type2") return haveType2 = ParseMerTip(value, type2);
+    if (opt == "--select") return TryStrToInt(value, n) && (select = n) >= 1;
+    if (opt == "--second") return TryStrToInt(value, n) && (second = n) >= 1;
+    return ParseWindowOption(opt, value, windowOptions);
+  };
+  if (!ReadOptions(argc, argv, 2, {"--fit"}, take, err)) return 2;
 
   const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
   std::string message;

@@ -338,11 +338,7 @@ void TRecordPrint::DrawNameCell(TCanvas& canvas, const TZirGraph& g, int left, i
       text(gx, mid - th / 2, name, canvas.TextWidth(name));
     }
   }
-  canvas.MoveTo(left, top);
-  canvas.LineTo(right, top);
-  canvas.LineTo(right, bottom);
-  canvas.LineTo(left, bottom);
-  canvas.LineTo(left, top);
+  canvas.Frame(left, top, right, bottom);
 }
 
 }  // namespace tavlon

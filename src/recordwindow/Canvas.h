@@ -38,6 +38,15 @@ class TCanvas {
   // A line from the pen position to (x, y), leaving out the end point; the pen moves there.
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;
+  // The outline of left..right x top..bottom with the pen (all four corners drawn), nothing
+  // filled; the pen ends at (left, top).
+  void Frame(int left, int top, int right, int bottom) {
+    MoveTo(left, top);
+    LineTo(right, top);
+    LineTo(right, bottom);
+    LineTo(left, bottom);
+    LineTo(left, top);
+  }
   // Fills left..right-1 x top..bottom-1 with the brush.
   virtual void FillRect(int left, int top, int right, int bottom) = 0;
   // Fills with the brush and outlines with the pen, right and bottom edges excluded.

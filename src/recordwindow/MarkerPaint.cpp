@@ -37,11 +37,7 @@ void TMarker::Print(TCanvas& Canvas, double XRes, double MinIdo, const TPrintRec
     const int right = left + Scale.Edge + w;
     if (left < R.Left || right > R.Right) break;
     Canvas.TextOutClipped(left, top, right, bottom, left, top, text);
-    Canvas.MoveTo(left, top);
-    Canvas.LineTo(right, top);
-    Canvas.LineTo(right, bottom);
-    Canvas.LineTo(left, bottom);
-    Canvas.LineTo(left, top);
+    Canvas.Frame(left, top, right, bottom);
   }
 }
 

@@ -192,7 +192,10 @@ std::string SentenceCase(std::string_view caption) {
 }
 
 std::string CommandHint(const TCommandDef& def) {
-  return def.Hint ? std::string(def.Hint) : SentenceCase(def.Caption);
+  if (def.Hint) return *def.Hint ? Tr(def.Hint) : std::string();
+  // A translated caption is written the way that language writes hints already.
+  std::string caption = Tr(def.Caption);
+  return caption != def.Caption ? caption : SentenceCase(def.Caption);
 }
 
 TEnableTerms EnableTerms(const TEnableSnapshot& state) {

@@ -179,7 +179,8 @@ inline constexpr int kToolbarMPozTxt = 120;
 // The command list in menu order: each menu header is followed by its entries.
 std::span<const TCommandDef> CommandTable();
 const TCommandDef& Command(TCommandId id);
-// The hint as the table defines it (see TCommandDef::Hint), untranslated.
+// The hint as the table defines it (see TCommandDef::Hint), in the language in force: its own
+// hint, else its caption (in sentence case while it is English).
 std::string CommandHint(const TCommandDef& def);
 // "Zoom In" -> "Zoom in": the first character kept, every later letter in lower case.
 std::string SentenceCase(std::string_view caption);

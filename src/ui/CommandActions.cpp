@@ -60,15 +60,6 @@ QString Text(const char* key) {
   return QCoreApplication::translate("Commands", key);
 }
 
-// A command's hint in the language in force: its own, else its caption in sentence case.
-QString HintText(const TCommandDef& def) {
-  if (def.Hint) return *def.Hint ? Text(def.Hint) : QString();
-  // A translated caption is written as the language writes hints already.
-  const QString caption = Text(def.Caption);
-  if (caption != QLatin1String(def.Caption)) return caption;
-  return QString::fromStdString(SentenceCase(def.Caption));
-}
-
 // A marker line with its value box on the side where the marker shows its values.
 void Marker(QPainter& p, bool left) {
   const qreal x = left ? 13.5 : 6.5;
@@ -286,7 +277,7 @@ CommandActions::CommandActions(QMainWindow* window, std::function<void(TCommandI
     auto* action = new QAction(Text(def.Caption), window);
     action->setObjectName(QString::fromLatin1(def.Name));
     if (*def.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(def.Shortcut)));
-    const QString hint = HintText(def);
+    const QString hint = QString::fromStdString(CommandHint(def));
     if (!hint.isEmpty()) {
       action->setToolTip(hint);
       action->setStatusTip(hint);
@@ -377,7 +368,7 @@ void CommandActions::Retranslate() {
     QAction* action = Action(def.Id);
     if (!action) continue;
     action->setText(Text(def.Caption));
-    const QString hint = HintText(def);
+    const QString hint = QString::fromStdString(CommandHint(def));
     action->setToolTip(hint);
     action->setStatusTip(hint);
     if (QMenu* m = Menu(def.Id)) m->setTitle(Text(def.Caption));

@@ -5,9 +5,9 @@
 
 namespace tavlon::ui {
 
-KxGridColumn ParseKxGridColumn(const QString& spec) {
+KxGridColumn ParseKxGridColumn(const QString& line) {
   KxGridColumn c;
-  const QStringList f = spec.split(QLatin1Char(','));
+  const QStringList f = line.split(QLatin1Char(','));
   c.Caption = f.value(0);
   c.Caption.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
   bool ok = false;
@@ -30,14 +30,14 @@ KxGrid::KxGrid(QWidget* parent) : QTableWidget(parent) {
   horizontalHeader()->setHighlightSections(false);
 }
 
-void KxGrid::SetHeader(const QStringList& specs) {
-  header_ = specs;
-  setColumnCount(static_cast<int>(specs.size()));
+void KxGrid::SetHeader(const QStringList& lines) {
+  header_ = lines;
+  setColumnCount(static_cast<int>(lines.size()));
   align_.clear();
   // A width counts in character heights of the grid's font.
   const int charHeight = QFontMetrics(font()).height();
-  for (int i = 0; i < specs.size(); ++i) {
-    const KxGridColumn c = ParseKxGridColumn(specs[i]);
+  for (int i = 0; i < lines.size(); ++i) {
+    const KxGridColumn c = ParseKxGridColumn(lines[i]);
     setHorizontalHeaderItem(i, new QTableWidgetItem(c.Caption));
     if (c.WidthChars > 0) setColumnWidth(i, c.WidthChars * charHeight);
     align_.push_back(c.Align);

@@ -14,7 +14,7 @@ struct KxGridColumn {
   Qt::Alignment Align = Qt::AlignLeft;
 };
 // One header line as the grid reads it.
-KxGridColumn ParseKxGridColumn(const QString& spec);
+KxGridColumn ParseKxGridColumn(const QString& line);
 
 class KxGrid : public QTableWidget {
   Q_OBJECT
@@ -23,7 +23,7 @@ class KxGrid : public QTableWidget {
   explicit KxGrid(QWidget* parent = nullptr);
 
   // The columns from their header lines: captions, widths and alignments.
-  void SetHeader(const QStringList& specs);
+  void SetHeader(const QStringList& lines);
   const QStringList& Header() const { return header_; }
   // Rows of text (empty cells for what a row does not give).
   void SetCellText(int row, int col, const QString& text);

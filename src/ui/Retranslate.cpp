@@ -50,15 +50,16 @@ QStringList AgainList(QObject* o, const char* key, const QStringList& shown) {
 }
 
 // A grid header line "caption,width,alignment": the whole line or its caption.
-QString EnglishSpec(const QString& spec) {
-  const std::string whole = EnglishOf(spec.toStdString());
-  if (whole != spec.toStdString()) return QString::fromStdString(whole);
-  const qsizetype comma = spec.indexOf(QLatin1Char(','));
-  if (comma < 0) return spec;
-  return QString::fromStdString(EnglishOf(spec.left(comma).toStdString())) + spec.mid(comma);
+QString EnglishHeaderLine(const QString& headerLine) {
+  const std::string whole = EnglishOf(headerLine.toStdString());
+  if (whole != headerLine.toStdString()) return QString::fromStdString(whole);
+  const qsizetype comma = headerLine.indexOf(QLatin1Char(','));
+  if (comma < 0) return headerLine;
+  return QString::fromStdString(EnglishOf(headerLine.left(comma).toStdString())) +
+         headerLine.mid(comma);
 }
 
-QString TranslatedSpec(const QString& english) {
+QString TranslatedHeaderLine(const QString& english) {
   const QString whole = Translated(english);
   if (whole != english) return whole;
   const qsizetype comma = english.indexOf(QLatin1Char(','));
@@ -96,13 +97,14 @@ void Visit(QWidget* w) {
     QVariant kept = grid->property("tavlonEnHeader");
     if (!kept.isValid()) {
       QStringList english;
-      for (const QString& spec : grid->Header()) english << EnglishSpec(spec);
+      for (const QString& headerLine : grid->Header()) english << EnglishHeaderLine(headerLine);
       kept = english;
       grid->setProperty("tavlonEnHeader", kept);
     }
-    QStringList specs;
-    for (const QString& spec : kept.toStringList()) specs << TranslatedSpec(spec);
-    if (!specs.isEmpty()) grid->SetHeader(specs);
+    QStringList headerLines;
+    for (const QString& headerLine : kept.toStringList())
+      headerLines << TranslatedHeaderLine(headerLine);
+    if (!headerLines.isEmpty()) grid->SetHeader(headerLines);
   }
   for (QObject* child : w->children())
     if (auto* cw = qobject_cast<QWidget*>(child)) Visit(cw);

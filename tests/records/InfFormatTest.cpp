@@ -15,7 +15,7 @@ using tavlon::test::TempDir;
 namespace {
 
 // Two analog and two digital channels, triggered on 15/03/2026 at 10:20:30.250.
-gen::RecordSpec Spec() {
+gen::RecordSpec Plan() {
   gen::RecordSpec plan;
   plan.station = "Station North";
   plan.segments = {{1000, 50}};
@@ -65,7 +65,7 @@ bool HasIncorrectWarning(const TCfgAdat2& rec) {
 
 TEST(InfFormat, AMatchingSideFileGivesTheChannelsAndTheWindowState) {
   TempDir dir;
-  const auto rec = Open(dir, Spec(), Inf("15/03/2026,10:20:30.250000", "IDMax=7", kChannels));
+  const auto rec = Open(dir, Plan(), Inf("15/03/2026,10:20:30.250000", "IDMax=7", kChannels));
   EXPECT_EQ(rec->FormazottFileByte(), 12);
   EXPECT_EQ(rec->VizFelbMut(), 5);
   EXPECT_DOUBLE_EQ(rec->MegjPozIdo(), -20.5);
@@ -117,7 +117,7 @@ TEST(InfFormat, MatchingByStationAndTrigger) {
     TempDir dir;
     std::string inf = Inf(c.trigger, "", kChannels);
     inf.replace(inf.find("Station North"), 14, c.station);
-    const auto rec = Open(dir, Spec(), inf);
+    const auto rec = Open(dir, Plan(), inf);
     EXPECT_EQ(rec->GetSzin(0) == 255, c.applies);
     EXPECT_EQ(rec->VizFelbMut() == 5, c.applies);
     EXPECT_TRUE(rec->Warnings().empty());
@@ -128,7 +128,7 @@ TEST(InfFormat, AStationWithACommaMatchesItsBlankedForm) {
   // A station named in the program (a legacy record, the station command) may hold a ","; the
   // side file stores a blank for it.
   TempDir dir;
-  const auto rec = Open(dir, Spec(), "");
+  const auto rec = Open(dir, Plan(), "");
   rec->FAllomasNev = "Station,North";
   TRogzIdo parsed;
   EXPECT_TRUE(rec->ThisData(rec->RogzIdo(), "Station North", "15/03/2026,10:20:30.250000", parsed));
@@ -141,7 +141,7 @@ TEST(InfFormat, ARevision1991RecordMatchesItsOwnSideFile) {
   // The 1991 header gives the date month first with a two-digit year; the side file holds it
   // day first with four digits.
   TempDir dir;
-  gen::RecordSpec plan = Spec();
+  gen::RecordSpec plan = Plan();
   plan.revision = 1991;
   plan.month = 3;
   plan.day = 5;
@@ -152,7 +152,7 @@ TEST(InfFormat, ARevision1991RecordMatchesItsOwnSideFile) {
 
 TEST(InfFormat, AYearStoredThroughTheTwoDigitWindowStillMatches) {
   TempDir dir;
-  gen::RecordSpec plan = Spec();
+  gen::RecordSpec plan = Plan();
   plan.year = 1970;
   plan.revision = 1999;
   const auto rec = Open(dir, plan, Inf("15/03/2070,10:20:30.250000", "", kChannels));
@@ -165,7 +165,7 @@ TEST(InfFormat, AYearStoredThroughTheTwoDigitWindowStillMatches) {
 
 TEST(InfFormat, AnIdentifierLimitBelowTheChannelCountIgnoresTheFile) {
   TempDir dir;
-  const auto rec = Open(dir, Spec(), Inf("15/03/2026,10:20:30.250000", "IDMax=3", kChannels));
+  const auto rec = Open(dir, Plan(), Inf("15/03/2026,10:20:30.250000", "IDMax=3", kChannels));
   EXPECT_EQ(rec->JelIDMax(), 4);
   EXPECT_EQ(rec->EredetiJelDB(), 4);
   EXPECT_EQ(rec->GetSzin(0), TChannelDefaults().AnalogColor);
@@ -176,7 +176,7 @@ TEST(InfFormat, AnOldFormatByteIsNotFormatInformation) {
   TempDir dir;
   std::string inf = Inf("15/03/2026,10:20:30.250000", "", kChannels);
   inf.replace(inf.find("FmtFileByte=12"), 14, "FmtFileByte=11");
-  const auto rec = Open(dir, Spec(), inf);
+  const auto rec = Open(dir, Plan(), inf);
   EXPECT_EQ(rec->GetSzin(0), TChannelDefaults().AnalogColor);
   EXPECT_EQ(rec->VizFelbMut(), TChannelDefaults().ZoomIndex);
 }
@@ -185,7 +185,7 @@ TEST(InfFormat, AnEditedRecordKeepsNoCalculatedCurves) {
   TempDir dir;
   std::string inf = Inf("15/03/2026,10:20:30.250000", "", kChannels);
   inf.replace(inf.find("FileTip=0"), 9, "FileTip=1");
-  const auto rec = Open(dir, Spec(), inf);
+  const auto rec = Open(dir, Plan(), inf);
   EXPECT_EQ(rec->FileTip(), 1);
   EXPECT_EQ(rec->Analog2(1)->FKepzLeiro.KepzesTipus, 0);
   EXPECT_EQ(rec->GetSzin(1), 65280);
@@ -205,7 +205,7 @@ TEST(InfFormat, AnIncorrectFileIsReportedAndLeavesTheChannelsAlone) {
     TempDir dir;
     // The bad section comes first, so it is the one found for its name.
     const auto rec =
-        Open(dir, Spec(), Inf("15/03/2026,10:20:30.250000", "IDMax=9\r\n" + bad, kChannels));
+        Open(dir, Plan(), Inf("15/03/2026,10:20:30.250000", "IDMax=9\r\n" + bad, kChannels));
     EXPECT_TRUE(HasIncorrectWarning(*rec));
     EXPECT_EQ(rec->JelIDMax(), 4);
     EXPECT_EQ(rec->GetSzin(0), TChannelDefaults().AnalogColor);
@@ -215,7 +215,7 @@ TEST(InfFormat, AnIncorrectFileIsReportedAndLeavesTheChannelsAlone) {
 
 TEST(InfFormat, SectionsOfAnotherKindAreSkipped) {
   TempDir dir;
-  const auto rec = Open(dir, Spec(),
+  const auto rec = Open(dir, Plan(),
                         Inf("15/03/2026,10:20:30.250000", "",
                             std::string(kChannels) + "[KX ZCh9]\r\nTyp=4\r\nChID=1\r\n"));
   EXPECT_FALSE(HasIncorrectWarning(*rec));

@@ -15,6 +15,7 @@
 #include "records/KxInfFile.h"
 #include "records/RecordErrors.h"
 #include "recordwindow/MDIChild.h"
+#include "recordwindow/TestWindow.h"
 #include "support/ExceptionW.h"
 
 using namespace tavlon;
@@ -37,13 +38,6 @@ std::string WriteRecord(const TempDir& dir, const std::string& name = "r.cfg") {
   return path;
 }
 
-std::unique_ptr<TMDIChild> Open(const std::string& path) {
-  auto w = std::make_unique<TMDIChild>();
-  w->SetCurveAreaSize(400, 300);
-  EXPECT_EQ(w->CfgMegnyit(path), "");
-  return w;
-}
-
 // Writes both groups as a save does: the COMTRADE data, then the display format.
 void Save(const std::string& path, const TMDIChild& w) {
   TCfgAdat2 rec(path, std::string());
@@ -61,7 +55,7 @@ std::string Slurp(const std::string& path) {
 TEST(InfFormatWindow, EveryKeyComesBackWhenTheRecordIsReopened) {
   TempDir dir;
   const std::string path = WriteRecord(dir);
-  auto w = Open(path);
+  auto w = test::OpenWindow(path);
   EXPECT_FALSE(w->Formatted());
   TZirCurves& c = w->ZirCurves();
   c.Items(0).SetMinValue(-12.5);
@@ -92,7 +86,7 @@ TEST(InfFormatWindow, EveryKeyComesBackWhenTheRecordIsReopened) {
                jobb = w->JobbMarker()->PozicioIdo();
   Save(path, *w);
 
-  auto again = Open(path);
+  auto again = test::OpenWindow(path);
   EXPECT_TRUE(again->Formatted());
   EXPECT_EQ(again->XFelbIx(), 5);
   EXPECT_DOUBLE_EQ(again->PozToIdo(0), view);
@@ -123,7 +117,7 @@ TEST(InfFormatWindow, EveryKeyComesBackWhenTheRecordIsReopened) {
   again->BalMarkerCreate(false, 0);
   again->JobbMarkerCreate(false, 0);
   Save(path, *again);
-  auto third = Open(path);
+  auto third = test::OpenWindow(path);
   EXPECT_EQ(third->BalMarker(), nullptr);
   EXPECT_EQ(third->JobbMarker(), nullptr);
   EXPECT_DOUBLE_EQ(third->PozToIdo(0), view);
@@ -132,7 +126,7 @@ TEST(InfFormatWindow, EveryKeyComesBackWhenTheRecordIsReopened) {
 TEST(InfFormatWindow, TheComtradeDataComeBackForALaterSave) {
   TempDir dir;
   const std::string path = WriteRecord(dir);
-  auto w = Open(path);
+  auto w = test::OpenWindow(path);
   // Taken from the record when it was read.
   ASSERT_TRUE(w->CmtdInf().VanCmtdAdat);
   ASSERT_EQ(w->CmtdInf().InfFrekvenciak.size(), 1u);
@@ -151,7 +145,7 @@ TEST(InfFormatWindow, TheComtradeDataComeBackForALaterSave) {
   Save(path, *w);
 
   // As the legacy reader does it: the data for a window of this station, trigger and curves.
-  auto target = Open(path);
+  auto target = test::OpenWindow(path);
   target->SetDevID("");
   TCfgAdat2 rec(path, std::string());
   ASSERT_TRUE(rec.IsCmtdInfData(w->AllomasNev(), w->MintaIdo(), 4, 4));
@@ -202,7 +196,7 @@ TEST(InfFormatWindow, RateSegmentsInTheSideFile) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string path = WriteRecord(dir);
-    auto w = Open(path);
+    auto w = test::OpenWindow(path);
     dir.Write("r.INF",
               "[KX CmtdSample]\r\nCmtdDataExists=1\r\nCmtdStation=S1\r\n"
               "CmtdTriggerTime=15/03/2026,10:20:30.250000\r\nChCount=4\r\n"
@@ -222,7 +216,7 @@ TEST(InfFormatWindow, RateSegmentsInTheSideFile) {
 TEST(InfFormatWindow, SectionsOfCurvesThatAreGoneAreRemoved) {
   TempDir dir;
   const std::string path = WriteRecord(dir);
-  auto w = Open(path);
+  auto w = test::OpenWindow(path);
   w->CmtdInf().InfFrekvenciak = {TFrek("1000", 200), TFrek("500", 401), TFrek("2000", 601)};
   Save(path, *w);
   w->ZirCurves().Delete(3);
@@ -254,7 +248,7 @@ TEST(InfFormatWindow, ARecordersInformationFileKeepsItsSections) {
   std::filesystem::copy_file(src + "sample_binary.dat", dir.File("sample_binary.dat"));
   std::filesystem::copy_file(src + "sample.inf", dir.File("sample_binary.inf"));
   const std::string path = dir.File("sample_binary.cfg");
-  auto w = Open(path);
+  auto w = test::OpenWindow(path);
   EXPECT_FALSE(w->Formatted());
   EXPECT_EQ(Slurp(dir.File("sample_binary.inf")),
             Slurp(src + "sample.inf"));  // opening writes nothing
@@ -273,7 +267,7 @@ TEST(InfFormatWindow, ARecordersInformationFileKeepsItsSections) {
   }
   EXPECT_EQ(after.ReadString("Public Record_Information", "min_current", ""), "\u20133087.2");
   EXPECT_EQ(after.ReadInteger(kInfSample, "FmtFileByte", 0), 12);
-  auto again = Open(path);
+  auto again = test::OpenWindow(path);
   EXPECT_TRUE(again->Formatted());
   EXPECT_EQ(again->ZirCurves().Items(0).Pen().Color, 0x0000FF);
 }
@@ -307,7 +301,7 @@ TEST(InfFormatWindow, ALegacyInformationFileKeepsItsTexts) {
 TEST(InfFormatWindow, FilesThatWouldBeLostAreNotWrittenOver) {
   TempDir dir;
   const std::string path = WriteRecord(dir);
-  auto w = Open(path);
+  auto w = test::OpenWindow(path);
 
   const std::string cff = dir.Write("c.cff", "--- file type: CFG ---\r\nS1,D,1999\r\n");
   TCfgAdat2 combined(cff, std::string());

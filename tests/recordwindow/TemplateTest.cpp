@@ -14,6 +14,7 @@
 #include "records/InfKeys.h"
 #include "records/KxInfFile.h"
 #include "recordwindow/MDIChild.h"
+#include "recordwindow/TestWindow.h"
 
 using namespace tavlon;
 using tavlon::test::TempDir;
@@ -36,13 +37,6 @@ std::string WriteRecord(const TempDir& dir, const std::string& name, double gain
   const std::string path = dir.File(name);
   EXPECT_EQ(gen::WriteRecord(plan, path), "");
   return path;
-}
-
-std::unique_ptr<TMDIChild> Open(const std::string& path) {
-  auto w = std::make_unique<TMDIChild>();
-  w->SetCurveAreaSize(400, 300);
-  EXPECT_EQ(w->CfgMegnyit(path), "");
-  return w;
 }
 
 struct CurveView {
@@ -115,12 +109,12 @@ void Arrange(TMDIChild& w) {
 
 TEST(FormatTemplate, SavedOnOneRecordAppliesToAnotherOfTheSameLayout) {
   TempDir dir;
-  auto a = Open(WriteRecord(dir, "a.cfg", 10));
+  auto a = test::OpenWindow(WriteRecord(dir, "a.cfg", 10));
   Arrange(*a);
   const std::string tpl = dir.File("a_Template.inf");
   ASSERT_EQ(a->SaveTemplate(tpl), "");
 
-  auto b = Open(WriteRecord(dir, "b.cfg", 3));
+  auto b = test::OpenWindow(WriteRecord(dir, "b.cfg", 3));
   EXPECT_EQ(b->InfFileCheck(tpl), "");
   ASSERT_TRUE(b->ZasBeolvFromIni(tpl));
   EXPECT_EQ(Shown(*b), Shown(*a));
@@ -140,7 +134,7 @@ TEST(FormatTemplate, SavedOnOneRecordAppliesToAnotherOfTheSameLayout) {
 
 TEST(FormatTemplate, ACalculatedCurveListedBeforeItsSourceIsStillComputed) {
   TempDir dir;
-  auto a = Open(WriteRecord(dir, "a.cfg", 10));
+  auto a = test::OpenWindow(WriteRecord(dir, "a.cfg", 10));
   Arrange(*a);
   // The derived curve (ID 7) first, its source (ID 6) after it.
   TZirCurves& curves = a->ZirCurves();
@@ -148,7 +142,7 @@ TEST(FormatTemplate, ACalculatedCurveListedBeforeItsSourceIsStillComputed) {
   a->SetCurves(true);
   const std::string tpl = dir.File("t.inf");
   ASSERT_EQ(a->SaveTemplate(tpl), "");
-  auto b = Open(WriteRecord(dir, "b.cfg", 3));
+  auto b = test::OpenWindow(WriteRecord(dir, "b.cfg", 3));
   ASSERT_TRUE(b->ZasBeolvFromIni(tpl));
   EXPECT_EQ(b->ZirCurves().Count(), 7);
   EXPECT_NEAR(ById(*b, 7).Y(300), 2 * ById(*b, 6).Y(300), 1e-9);
@@ -156,13 +150,13 @@ TEST(FormatTemplate, ACalculatedCurveListedBeforeItsSourceIsStillComputed) {
 
 TEST(FormatTemplate, RefusalsLeaveTheWindowAsItWas) {
   TempDir dir;
-  auto a = Open(WriteRecord(dir, "a.cfg", 10));
+  auto a = test::OpenWindow(WriteRecord(dir, "a.cfg", 10));
   Arrange(*a);
   const std::string tpl = dir.File("t.inf");
   ASSERT_EQ(a->SaveTemplate(tpl), "");
 
   // Another channel count.
-  auto wide = Open(WriteRecord(dir, "w.cfg", 1, true));
+  auto wide = test::OpenWindow(WriteRecord(dir, "w.cfg", 1, true));
   EXPECT_EQ(wide->InfFileCheck(tpl),
             "This template can not be applied because the number of channels is different!");
 
@@ -174,7 +168,7 @@ TEST(FormatTemplate, RefusalsLeaveTheWindowAsItWas) {
     return dir.File(name);
   };
   const std::string notCompatible = "This template file is not compatible!";
-  auto b = Open(WriteRecord(dir, "b.cfg", 3));
+  auto b = test::OpenWindow(WriteRecord(dir, "b.cfg", 3));
   const auto before = Shown(*b);
   struct Case {
     const char* name;
@@ -212,7 +206,7 @@ TEST(FormatTemplate, RefusalsLeaveTheWindowAsItWas) {
 
 TEST(FormatTemplate, WhatTheTemplateDoesNotListGoesAndAnEmptyOneRemovesAll) {
   TempDir dir;
-  auto a = Open(WriteRecord(dir, "a.cfg", 10));
+  auto a = test::OpenWindow(WriteRecord(dir, "a.cfg", 10));
   const std::string tpl = dir.File("t.inf");
   ASSERT_EQ(a->SaveTemplate(tpl), "");
   {
@@ -224,7 +218,7 @@ TEST(FormatTemplate, WhatTheTemplateDoesNotListGoesAndAnEmptyOneRemovesAll) {
     inf.WriteInteger(InfSection(kInfChannel, 1), "Typ", 0);
     inf.UpdateFile();
   }
-  auto b = Open(WriteRecord(dir, "b.cfg", 3));
+  auto b = test::OpenWindow(WriteRecord(dir, "b.cfg", 3));
   ASSERT_EQ(b->InfFileCheck(tpl), "");
   ASSERT_TRUE(b->ZasBeolvFromIni(tpl));
   ASSERT_EQ(b->RowCount(), 2);
@@ -242,7 +236,7 @@ TEST(FormatTemplate, WhatTheTemplateDoesNotListGoesAndAnEmptyOneRemovesAll) {
 
 TEST(FormatTemplate, ACalculatedCurveWithoutItsSourceIsDropped) {
   TempDir dir;
-  auto a = Open(WriteRecord(dir, "a.cfg", 10));
+  auto a = test::OpenWindow(WriteRecord(dir, "a.cfg", 10));
   Arrange(*a);
   const std::string tpl = dir.File("t.inf");
   ASSERT_EQ(a->SaveTemplate(tpl), "");
@@ -268,7 +262,7 @@ TEST(FormatTemplate, ACalculatedCurveWithoutItsSourceIsDropped) {
     inf.WriteInteger(kInfSample, "ChCount", out);
     inf.UpdateFile();
   }
-  auto b = Open(WriteRecord(dir, "b.cfg", 3));
+  auto b = test::OpenWindow(WriteRecord(dir, "b.cfg", 3));
   ASSERT_EQ(b->InfFileCheck(tpl), "");
   ASSERT_TRUE(b->ZasBeolvFromIni(tpl));
   int ix;
@@ -281,7 +275,7 @@ TEST(FormatTemplate, ACalculatedCurveWithoutItsSourceIsDropped) {
 TEST(FormatTemplate, TheRecordAndItsSideFileCannotBeOverwritten) {
   TempDir dir;
   const std::string path = WriteRecord(dir, "a.cfg", 10);
-  auto a = Open(path);
+  auto a = test::OpenWindow(path);
   const std::string message = "The record file cannot be overwritten with the template!";
   EXPECT_EQ(a->SaveTemplate(dir.File("A.CFG")), message);
   EXPECT_EQ(a->SaveTemplate(dir.File("a.inf")), message);

@@ -1,6 +1,8 @@
 // A record window built straight from curves, as a loaded record would fill it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,16 @@ inline std::unique_ptr<TMDIChild> MakeWindow(const std::vector<TestCurve>& curve
   auto w = std::make_unique<TMDIChild>(settings);
   w->SetCurveAreaSize(800, 600);
   w->Adopt(std::move(rec));
+  return w;
+}
+
+// A record window of 400 x 300 px over a record file, as a record window reads it; a test
+// failure when it cannot be read.
+inline std::unique_ptr<TMDIChild> OpenWindow(const std::string& path) {
+  auto w = std::make_unique<TMDIChild>();
+  w->SetCurveAreaSize(400, 300);
+  const std::string message = w->CfgMegnyit(path);
+  EXPECT_EQ(message, "") << path;
   return w;
 }
 

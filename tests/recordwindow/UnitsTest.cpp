@@ -72,19 +72,16 @@ TEST(UnitsChange, ASavedRecordKeepsTheConvertedValues) {
   plan.analog.push_back({"I", "A", "A", [](double t) { return 300 * std::cos(t / 4); }});
   const std::string path = dir.File("r.cfg");
   ASSERT_EQ(gen::WriteRecord(plan, path), "");
-  TMDIChild w;
-  w.SetCurveAreaSize(400, 300);
-  ASSERT_EQ(w.CfgMegnyit(path), "");
+  const auto opened = OpenWindow(path);
+  TMDIChild& w = *opened;
   std::vector<double> before;
   for (int i = 0; i < 201; ++i) before.push_back(w.ZirCurves().Items(0).Y(i));
   ASSERT_EQ(ApplyDimRules(w, {{"V", "kV", 0.001, 0}}), 1);
   const std::string saved = dir.File("s.cfg");
   ASSERT_TRUE(w.SaveAs(saved, TSaveOptions()).Saved);
 
-  TMDIChild again;
-  again.SetCurveAreaSize(400, 300);
-  ASSERT_EQ(again.CfgMegnyit(saved), "");
-  const TZirCurve& u = again.ZirCurves().Items(0);
+  const auto again = OpenWindow(saved);
+  const TZirCurve& u = again->ZirCurves().Items(0);
   EXPECT_EQ(u.Units(), "kV");
   for (int i = 0; i < 201; ++i)
     EXPECT_NEAR(u.Y(i), before[static_cast<size_t>(i)] / 1000, 1e-9) << i;

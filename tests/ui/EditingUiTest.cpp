@@ -16,6 +16,7 @@
 #include <QUndoGroup>
 
 #include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
 #include "recordwindow/ZirGraph.h"
@@ -95,11 +96,8 @@ class EditingUiTest : public QObject {
     return path;
   }
 
-  RecordWindow* Open(TMainForm& form, const std::string& path) {
-    QSignalSpy spy(&form, &TMainForm::RecordLoaded);
-    RecordWindow* w = form.OpenRecordFile(QString::fromStdString(path));
-    if (!w || (spy.isEmpty() && !spy.wait(20000))) return nullptr;
-    return w->Model() ? w : nullptr;
+  static RecordWindow* Open(TMainForm& form, const std::string& path) {
+    return tavlon::test::OpenRecord(form, path);
   }
 
  private slots:

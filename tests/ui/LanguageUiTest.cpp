@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "shell/Language.h"
 #include "support/Translation.h"
 #include "ui/MainForm.h"
@@ -21,13 +22,6 @@ using namespace tavlon;
 using namespace tavlon::ui;
 
 namespace {
-
-RecordWindow* Open(TMainForm& form, const QString& file) {
-  QSignalSpy spy(&form, &TMainForm::RecordLoaded);
-  RecordWindow* w = form.OpenRecordFile(file);
-  if (!w || (!w->Model() && !spy.wait(20000))) return nullptr;
-  return w->Model() ? w : nullptr;
-}
 
 QAction* Entry(const QMenu* menu, const QString& hint) {
   for (QAction* a : menu->actions())
@@ -68,8 +62,8 @@ class LanguageUiTest : public QObject {
   void ASwitchWithTwoRecordsTranslatesEverything() {
     TMainForm form;
     form.show();
-    RecordWindow* a = Open(form, QStringLiteral(TAVLON_DEMO));
-    RecordWindow* b = Open(form, QStringLiteral(TAVLON_DEMO));
+    RecordWindow* a = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
+    RecordWindow* b = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
     QVERIFY(a && b);
     QTest::qWait(50);
     form.Markers()->MeresCmb()->setCurrentIndex(2);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "common/TempDir.h"
 #include "curves/CurveText.h"
 #include "recgen/RecordGenerator.h"
@@ -32,9 +33,7 @@ class NavigationUiTest : public QObject {
  private slots:
   void ZoomToFitShowsAWholeMinute() {
     TMainForm form;
-    form.resize(1200, 800);
-    form.show();
-    RecordWindow* w = Open(form, Record("long.cfg", 60000, 0.3));
+    RecordWindow* w = Show(form, Record("long.cfg", 60000, 0.3));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     QVERIFY(m->StripWidth() > m->CurveAreaWidth());
@@ -58,9 +57,7 @@ class NavigationUiTest : public QObject {
 
   void ZoomToFitWidensAShortRecord() {
     TMainForm form;
-    form.resize(1200, 800);
-    form.show();
-    RecordWindow* w = Open(form, Record("short.cfg", 33, 0.3));
+    RecordWindow* w = Show(form, Record("short.cfg", 33, 0.3));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     form.Action(TCommandId::ZoomFitAction)->trigger();
@@ -72,9 +69,7 @@ class NavigationUiTest : public QObject {
 
   void WheelZoomsAroundTheMouseAndPans() {
     TMainForm form;
-    form.resize(1200, 800);
-    form.show();
-    RecordWindow* w = Open(form, Record("w.cfg", 2000, 0.2));
+    RecordWindow* w = Show(form, Record("w.cfg", 2000, 0.2));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     QWidget* view = w->Curves()->viewport();
@@ -119,9 +114,7 @@ class NavigationUiTest : public QObject {
 
   void TheStatusLineReadsUnderTheMouse() {
     TMainForm form;
-    form.resize(1200, 800);
-    form.show();
-    RecordWindow* w = Open(form, Record("s.cfg", 2000, 0.2));
+    RecordWindow* w = Show(form, Record("s.cfg", 2000, 0.2));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     QWidget* view = w->Curves()->viewport();
@@ -145,9 +138,7 @@ class NavigationUiTest : public QObject {
 
   void RightClickOnAStripOpensItsMenuAndScalesFitTheData() {
     TMainForm form;
-    form.resize(1200, 800);
-    form.show();
-    RecordWindow* w = Open(form, Record("r.cfg", 2000, 0.2));
+    RecordWindow* w = Show(form, Record("r.cfg", 2000, 0.2));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     QWidget* view = w->Curves()->viewport();
@@ -205,13 +196,15 @@ class NavigationUiTest : public QObject {
     return path;
   }
 
-  RecordWindow* Open(TMainForm& form, const std::string& path) {
-    QSignalSpy spy(&form, &TMainForm::RecordLoaded);
-    RecordWindow* w = form.OpenRecordFile(QString::fromStdString(path));
-    if (!w || (!w->Model() && !spy.wait(20000))) return nullptr;
+  // A main window of 1200 x 800 px with the record in a maximized window.
+  RecordWindow* Show(TMainForm& form, const std::string& path) {
+    form.resize(1200, 800);
+    form.show();
+    RecordWindow* w = tavlon::test::OpenRecord(form, path);
+    if (!w) return nullptr;
     if (QWidget* sub = w->parentWidget()) sub->showMaximized();
     QTest::qWait(50);
-    return w->Model() ? w : nullptr;
+    return w;
   }
 
   static void Wheel(QWidget* view, QPoint at, QPoint delta, Qt::KeyboardModifiers mods) {

@@ -36,13 +36,6 @@ using namespace tavlon::ui;
 
 namespace {
 
-RecordWindow* OpenDemo(TMainForm& form, const QString& file = QStringLiteral(TAVLON_DEMO)) {
-  QSignalSpy spy(&form, &TMainForm::RecordLoaded);
-  RecordWindow* w = form.OpenRecordFile(file);
-  if (!w || (!w->Model() && !spy.wait(20000))) return nullptr;
-  return w->Model() ? w : nullptr;
-}
-
 // The pages of a PDF file and whether the first is wider than high.
 int PdfPages(const std::string& path, bool* landscape = nullptr) {
   std::string bytes;
@@ -67,7 +60,7 @@ class PrintUiTest : public QObject {
   void PagesGoToTheChosenPrinterInLandscape() {
     TMainForm form;
     form.show();
-    RecordWindow* w = OpenDemo(form);
+    RecordWindow* w = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
     QVERIFY(w);
     tavlon::test::TempDir dir;
     const std::string pdf = dir.File("out.pdf");
@@ -167,7 +160,7 @@ class PrintUiTest : public QObject {
   void ThePreviewDrawsTheSheets() {
     TMainForm form;
     form.show();
-    RecordWindow* w = OpenDemo(form);
+    RecordWindow* w = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
     QVERIFY(w);
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -203,7 +196,7 @@ class PrintUiTest : public QObject {
       TMainForm form;
       setenv("PATH", oldPath.c_str(), 1);
       form.show();
-      QVERIFY(OpenDemo(form));
+      QVERIFY(tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO)));
       tavlon::test::MessageCatcher catcher;
       form.Action(TCommandId::FPrintReg1)->trigger();
       QTRY_COMPARE(catcher.Boxes.size(), size_t{1});
@@ -218,7 +211,7 @@ class PrintUiTest : public QObject {
     const std::filesystem::path demo(TAVLON_DEMO);
     std::filesystem::copy_file(demo, dir.File("my record.cfg"));
     std::filesystem::copy_file(demo.parent_path() / "demo.dat", dir.File("my record.dat"));
-    QVERIFY(OpenDemo(form, QString::fromStdString(dir.File("my record.cfg"))));
+    QVERIFY(tavlon::test::OpenRecord(form, QString::fromStdString(dir.File("my record.cfg"))));
     form.Action(TCommandId::FPrintReg1)->trigger();
     std::string text;
     for (int i = 0; i < 500 && !ReadWholeFile(out, text); ++i) QTest::qWait(10);

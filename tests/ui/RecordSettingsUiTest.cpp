@@ -25,13 +25,6 @@ using namespace tavlon::ui;
 
 namespace {
 
-RecordWindow* Open(TMainForm& form, const QString& file) {
-  QSignalSpy spy(&form, &TMainForm::RecordLoaded);
-  RecordWindow* w = form.OpenRecordFile(file);
-  if (!w || (!w->Model() && !spy.wait(20000))) return nullptr;
-  return w->Model() ? w : nullptr;
-}
-
 // The demo record copied to a folder of its own under a name.
 QString CopyDemo(const tavlon::test::TempDir& dir, const std::string& name) {
   const std::filesystem::path demo(TAVLON_DEMO);
@@ -49,7 +42,7 @@ class RecordSettingsUiTest : public QObject {
   void ShiftCurveRefusesBadInputAndMovesTheSelection() {
     TMainForm form;
     form.show();
-    RecordWindow* w = Open(form, QStringLiteral(TAVLON_DEMO));
+    RecordWindow* w = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     m->SetSelection(0, 0, 0);
@@ -84,7 +77,7 @@ class RecordSettingsUiTest : public QObject {
   void StationNameDropsCommas() {
     TMainForm form;
     form.show();
-    RecordWindow* w = Open(form, QStringLiteral(TAVLON_DEMO));
+    RecordWindow* w = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
     QVERIFY(w);
     QTimer::singleShot(0, [&form] {
       AllomasNevDialog* d = form.StationDialog();
@@ -102,7 +95,7 @@ class RecordSettingsUiTest : public QObject {
   void WindowParametersFromTheMenuTheAxisAndThePageSetup() {
     TMainForm form;
     form.show();
-    RecordWindow* w = Open(form, QStringLiteral(TAVLON_DEMO));
+    RecordWindow* w = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     tavlon::test::MessageCatcher boxes;
@@ -155,7 +148,7 @@ class RecordSettingsUiTest : public QObject {
   void ChangeUnitsAppliesTheRules() {
     TMainForm form;
     form.show();
-    RecordWindow* w = Open(form, QStringLiteral(TAVLON_DEMO));
+    RecordWindow* w = tavlon::test::OpenRecord(form, QStringLiteral(TAVLON_DEMO));
     QVERIFY(w);
     TMDIChild* m = w->Model();
     const TZirCurve& ua = m->ZirCurves().Items(0);
@@ -193,7 +186,7 @@ class RecordSettingsUiTest : public QObject {
     tavlon::test::TempDir dir;
     TMainForm form;
     form.show();
-    RecordWindow* a = Open(form, CopyDemo(dir, "a"));
+    RecordWindow* a = tavlon::test::OpenRecord(form, CopyDemo(dir, "a"));
     QVERIFY(a);
     TMDIChild* ma = a->Model();
     ma->ZirCurves().Move(7, 0);  // the first digital channel to the top
@@ -206,7 +199,7 @@ class RecordSettingsUiTest : public QObject {
     const QString tpl = QString::fromStdString(dir.File("a_Template.inf"));
     QVERIFY(form.SaveTemplate(a, tpl));
 
-    RecordWindow* b = Open(form, CopyDemo(dir, "b"));
+    RecordWindow* b = tavlon::test::OpenRecord(form, CopyDemo(dir, "b"));
     QVERIFY(b);
     QVERIFY(form.OpenTemplate(b, tpl));
     TMDIChild* mb = b->Model();

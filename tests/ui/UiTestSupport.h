@@ -1,5 +1,5 @@
 // Helpers of the main-window tests: a catcher that answers the modal message boxes as they
-// come and remembers what they said, and a wait for a record window's load.
+// come and remembers what they said, and opening a record with a wait for its load.
 #pragma once
 
 #include <QApplication>
@@ -7,7 +7,11 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <string>
 #include <vector>
+
+#include "ui/MainForm.h"
+#include "ui/RecordWindow.h"
 
 namespace tavlon::test {
 
@@ -34,5 +38,17 @@ class MessageCatcher : public QObject {
  private:
   QTimer timer_;
 };
+
+// Opens a record in a new window of the main window and waits until the window has read it;
+// null when it could not.
+inline tavlon::ui::RecordWindow* OpenRecord(tavlon::ui::TMainForm& form, const QString& file) {
+  QSignalSpy spy(&form, &tavlon::ui::TMainForm::RecordLoaded);
+  tavlon::ui::RecordWindow* w = form.OpenRecordFile(file);
+  if (!w || (!w->Model() && !spy.wait(20000))) return nullptr;
+  return w->Model() ? w : nullptr;
+}
+inline tavlon::ui::RecordWindow* OpenRecord(tavlon::ui::TMainForm& form, const std::string& file) {
+  return OpenRecord(form, QString::fromStdString(file));
+}
 
 }  // namespace tavlon::test
