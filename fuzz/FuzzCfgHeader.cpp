@@ -6,10 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "records/CfgAdat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string base = "/tmp/tavlon-fuzz-header-" + std::to_string(getpid());
+  static const std::string base = ScratchDir() + "/tavlon-fuzz-header-" + std::to_string(getpid());
   const bool combined = size > 0 && (data[0] & 1);
   const std::string path = base + (combined ? ".cff" : ".cfg");
   {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "records/CfgAdat.h"
 
 namespace {
@@ -20,7 +21,7 @@ void WriteFile(const std::string& path, const char* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  static const std::string base = "/tmp/tavlon-fuzz-dat-" + std::to_string(getpid());
+  static const std::string base = ScratchDir() + "/tavlon-fuzz-dat-" + std::to_string(getpid());
   const int samples = data[0] | ((data[1] & 0x7F) << 8);
   const bool stampsOnly = (data[1] & 0x80) != 0;
   std::string cfg = "Fuzz,Dev,1999\n21,3A,18D\n";
@@ -34,9 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile(base + ".dat", reinterpret_cast<const char*>(data) + 2, size - 2);
   tavlon::TCfgAdat rec(base + ".cfg");
   if (rec.CmtdFilesRead().empty()) {
+    // A data file cut short opens with the samples it holds, and says so.
+    if (rec.FMintaDb > samples || (rec.FMintaDb < samples && rec.Warnings().empty()))
+      __builtin_trap();
     for (const auto& a : rec.Analogok())
-      if (a->Count() != static_cast<size_t>(samples)) __builtin_trap();
-    if (samples > 0) (void)rec.RelIdo(samples - 1);
+      if (a->Count() != static_cast<size_t>(rec.FMintaDb)) __builtin_trap();
+    for (const auto& d : rec.Digits())
+      if (d->Count() != static_cast<size_t>(rec.FMintaDb)) __builtin_trap();
+    if (rec.FMintaDb > 0) (void)rec.RelIdo(rec.FMintaDb - 1);
   }
   return 0;
 }

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratch.h"
 #include "support/KxIniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavlon;
   static const std::string path = [] {
-    static const std::string p = "/tmp/tavlon-fuzz-ini-" + std::to_string(getpid()) + ".ini";
+    static const std::string p =
+        ScratchDir() + "/tavlon-fuzz-ini-" + std::to_string(getpid()) + ".ini";
     std::atexit([] { std::remove(p.c_str()); });
     return p;
   }();

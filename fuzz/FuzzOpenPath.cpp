@@ -1,14 +1,16 @@
 // Fuzzes the whole open path of a record window: the header, the data file and the INF side
 // file as one input (the first four bytes give the lengths of the header and of the INF text,
-// the rest after them is the data file), then the curves, the first layout, the picture and
-// the measurements at two markers — what opening a record does before the user sees it —
-// and then a save as COMTRADE that must read back.
+// the rest after them is the data file; with the top bit of the second byte set, everything
+// after the four bytes is one combined .CFF file instead), then the curves, the first layout, the
+// picture and the measurements at two markers — what opening a record does before the user sees it
+// — and then a save as COMTRADE that must read back.
 #include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "recordwindow/CmtdGen.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordView.h"
@@ -51,20 +53,28 @@ class TNullCanvas : public tavlon::TCanvas {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  size_t cfgLen = data[0] | (data[1] << 8);
+  const bool combined = (data[1] & 0x80) != 0;
+  const bool saveRevision = (data[0] & 1) != 0;
+  size_t cfgLen = data[0] | ((data[1] & 0x7F) << 8);
   size_t infLen = data[2] | (data[3] << 8);
   data += 4;
   size -= 4;
-  cfgLen = std::min(cfgLen, size);
-  infLen = std::min(infLen, size - cfgLen);
-  static const std::string base = "/tmp/tavlon-fuzz-open-" + std::to_string(getpid());
-  WriteFile(base + ".cfg", data, cfgLen);
-  WriteFile(base + ".inf", data + cfgLen, infLen);
-  WriteFile(base + ".dat", data + cfgLen + infLen, size - cfgLen - infLen);
+  static const std::string base = ScratchDir() + "/tavlon-fuzz-open-" + std::to_string(getpid());
+  std::string record = base + ".cfg";
+  if (combined) {
+    record = base + ".cff";
+    WriteFile(record, data, size);
+  } else {
+    cfgLen = std::min(cfgLen, size);
+    infLen = std::min(infLen, size - cfgLen);
+    WriteFile(base + ".cfg", data, cfgLen);
+    WriteFile(base + ".inf", data + cfgLen, infLen);
+    WriteFile(base + ".dat", data + cfgLen + infLen, size - cfgLen - infLen);
+  }
 
   tavlon::TMDIChild window;
   window.SetCurveAreaSize(640, 400);
-  if (!window.CfgMegnyit(base + ".cfg").empty()) return 0;
+  if (!window.CfgMegnyit(record).empty()) return 0;
   TNullCanvas canvas;
   tavlon::TRecordViewOptions view;
   view.NamesWidth = 120;
@@ -88,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Saved as COMTRADE and read back: the writer must cope with whatever the reader took in,
   // and what it writes must read.
   static const std::string saved = base + "-saved.cfg";
-  tavlon::TCmtdGen gen(window, saved, (data[0] & 1) != 0);
+  tavlon::TCmtdGen gen(window, saved, saveRevision);
   if (gen.FileKonvertal()) {
     tavlon::TMDIChild again;
     again.SetCurveAreaSize(640, 400);

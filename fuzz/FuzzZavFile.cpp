@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzScratch.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/ZavFile.h"
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += 2;
   size -= 2;
   firstLen = std::min(firstLen, size);
-  static const std::string base = "/tmp/tavlon-fuzz-zav-" + std::to_string(getpid());
+  static const std::string base = ScratchDir() + "/tavlon-fuzz-zav-" + std::to_string(getpid());
   WriteFile(base + ".zav", data, firstLen);
   WriteFile(base + ".z01", data + firstLen, size - firstLen);
 

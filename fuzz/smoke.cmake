@@ -12,4 +12,6 @@ list(APPEND TAVLON_FUZZ_TARGETS
   fuzz_jel_leiro:jel_leiro
   fuzz_mo_catalog:mo_catalog
   fuzz_open_path:open_path
+  fuzz_zav_file:zav_file
+  fuzz_analysis:analysis
 )

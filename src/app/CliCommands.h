@@ -21,6 +21,12 @@ int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err);
 int RunPhasor(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds IN, OUT and the options after "convert".
 int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err);
+// argv holds RECORD and the options after "analyze" (--roles TEXT, --nominal-frequency,
+// --half-cycle).
+int RunAnalyze(int argc, char** argv, std::ostream& out, std::ostream& err);
+// argv holds the paths and options after "summary" (--recursive, --out FILE, --jobs N,
+// --roles TEXT, --line R1,X1,R0,X0,LEN, --priority); `terminal` shows progress on err.
+int RunSummary(int argc, char** argv, std::ostream& out, std::ostream& err, bool terminal = false);
 // argv holds RECORD and the options after "measure".
 int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err);
 // Takes one option with its value (empty for a flag); false for an unknown option or a bad

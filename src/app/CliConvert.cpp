@@ -10,13 +10,15 @@
 #include "shell/OptionsDlg.h"
 #include "support/FileNames.h"
 #include "support/KxIniFile.h"
+#include "support/TextHelpers.h"
 #include "ui/SettingsBridge.h"
 
 namespace tavlon::cli {
 
 int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  constexpr const char* kOptions = "--rev 1999|2013, --type ASCII|BINARY|BINARY32|FLOAT32, --cff";
   if (argc < 2) {
-    err << "usage: tavlon-cli convert IN OUT [--rev 1999|2013]\n";
+    err << "usage: tavlon-cli convert IN OUT [" << kOptions << "]\n";
     return 2;
   }
   const std::string in = argv[0], target = argv[1];
@@ -25,19 +27,33 @@ int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err) {
   TOptionsDlg options(&ini, folder);
   TSaveOptions save;
   save.Revision1999 = options.Revision1999();
+  // A combined file is of revision 2013: asking for it with 1999 is a mistake to point out.
+  bool rev1999Asked = false;
+  save.Combined = SameTextAscii(ExtractFileExt(target), ".CFF");
   TWindowOptions windowOptions;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rev" && i + 1 < argc &&
         (std::string(argv[i + 1]) == "1999" || std::string(argv[i + 1]) == "2013")) {
-      save.Revision1999 = std::string(argv[++i]) == "1999";
+      save.Revision1999 = rev1999Asked = std::string(argv[++i]) == "1999";
+    } else if (a == "--type" && i + 1 < argc && CmtdDataTypeFromName(argv[i + 1], save.DataType)) {
+      ++i;
+    } else if (a == "--cff") {
+      save.Combined = true;
     } else if (i + 1 < argc && ParseWindowOption(a, argv[i + 1], windowOptions)) {
       ++i;
     } else {
-      err << "unknown or incomplete option " << a << " (--rev 1999|2013, " << kWindowOptionsUsage
+      err << "unknown or incomplete option " << a << " (" << kOptions << ", " << kWindowOptionsUsage
           << ")\n";
       return 2;
     }
+  }
+  if (save.Combined) {
+    if (rev1999Asked) {
+      err << "a combined file (.cff) is of revision 2013, not 1999\n";
+      return 2;
+    }
+    save.Revision1999 = false;
   }
   TMDIChild window(ui::RecordWindowSettingsFrom(options));
   // The size of a record window on a common screen: the view and markers are stored as times,

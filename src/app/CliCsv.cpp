@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CliCommands.h"
+#include "app/CliDerive.h"
 #include "app/CliRecord.h"
 #include "support/TextHelpers.h"
 
@@ -28,11 +29,13 @@ void WriteCsvField(std::string& line, const std::string& field) {
 
 int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
-  std::vector<std::string> calcs;
+  std::vector<std::string> calcs, derives;
   TWindowOptions windowOptions;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--calc" && i + 1 < argc) {
       calcs.push_back(argv[++i]);
+    } else if (std::string(argv[i]) == "--derive" && i + 1 < argc) {
+      derives.push_back(argv[++i]);
     } else if (i + 1 < argc && ParseWindowOption(argv[i], argv[i + 1], windowOptions)) {
       ++i;
     } else {
@@ -41,22 +44,27 @@ int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
   }
   std::string message;
+  if (!CheckDerived(derives, message)) {
+    err << message << '\n';
+    return 2;
+  }
   const std::unique_ptr<TCfgAdat2> read = ReadRecord(record, message);
   if (!read) {
     err << message << '\n';
     return 1;
   }
-  // Calculated curves are made by a record window of the same record.
+  // Calculated and derived curves are made by a record window of the same record.
   // A template or a units file: the columns are the window's curves, strip by strip.
   std::unique_ptr<TMDIChild> window;
   std::vector<const TZirCurve*> calc;
-  if (!calcs.empty() || windowOptions.Any()) {
+  if (!calcs.empty() || !derives.empty() || windowOptions.Any()) {
     window = ReadWindow(record, message);
     if (!window || !ApplyWindowOptions(*window, windowOptions, message)) {
       err << message << '\n';
       return 1;
     }
-    if (!AddCalcCurves(*window, calcs, calc, message)) {
+    if (!AddCalcCurves(*window, calcs, calc, message) ||
+        !AddDerivedCurves(*window, derives, calc, message)) {
       err << message << '\n';
       return 2;
     }

@@ -1,4 +1,6 @@
 // tavlon-cli: batch access to records without the GUI.
+#include <unistd.h>
+
 #include <clocale>
 #include <cstring>
 #include <iostream>
@@ -19,35 +21,65 @@ constexpr const char* kUsage =
     "       tavlon-cli info RECORD [--template FILE.inf] [--units FILE.dim]\n"
     "                                 the same with \"window\": the strips after the template\n"
     "                                 and the units file\n"
-    "       tavlon-cli csv RECORD [--calc TEXT]... [--template FILE.inf] [--units FILE.dim]\n"
+    "       tavlon-cli csv RECORD [--calc TEXT]... [--derive TEXT]... [--template FILE.inf]\n"
+    "                                 [--units FILE.dim]\n"
     "                                 print the record's samples as CSV (with a template or\n"
     "                                 units file: the window's curves, strip by strip)\n"
     "       tavlon-cli measure RECORD --type TYPE --channel N [--second M] [--left MS] [--right "
     "MS]\n"
+    "                                 [--calc TEXT]... [--derive TEXT]...\n"
     "                                 one measurement at the markers; TYPE is value, rms, p, q,\n"
     "                                 s, r, x, z, fft1, fft2, fft3, fft5 or fft7\n"
     "       tavlon-cli render RECORD OUT.png [--width W] [--height H] [--zoom IX] [--from MS]\n"
     "                                 [--left MS] [--right MS] [--type TYPE] [--type2 TYPE]\n"
     "                                 [--select ROW] [--second ROW] [--repeat N] [--calc TEXT]...\n"
+    "                                 [--derive TEXT]...\n"
     "                                 [--template FILE.inf] [--units FILE.dim] [--fit]\n"
     "                                 draw the record window's view, with its markers and\n"
     "                                 their value boxes, into a PNG (ROW counts from 1)\n"
     "       tavlon-cli print RECORD OUT.pdf [--zoom IX] [--left MS] [--right MS]\n"
-    "                                 [--margins H,V] [--no-names]\n"
+    "                                 [--margins H,V] [--no-names] [--max-pages N]\n"
     "                                 print the record as the Print command does into a\n"
-    "                                 landscape A4 PDF (margins in mm, 0-40)\n"
+    "                                 landscape A4 PDF (margins in mm, 0-40; refused above\n"
+    "                                 N pages, 500 unless given)\n"
     "       tavlon-cli phasor RECORD --left MS [--right MS] [--phases NAME1,NAME2,NAME3]\n"
     "                                 the phasors of the analog channels in the last line\n"
     "                                 period before --right (default: --left plus one\n"
     "                                 period), angles from --left, and the sequence\n"
     "                                 components of three of them (default: the first three)\n"
-    "       tavlon-cli convert IN OUT [--rev 1999|2013] [--template FILE.inf] [--units FILE.dim]\n"
+    "       tavlon-cli convert IN OUT [--rev 1999|2013] [--type ASCII|BINARY|BINARY32|FLOAT32]\n"
+    "                                 [--cff] [--template FILE.inf] [--units FILE.dim]\n"
     "                                 open IN with its INF side file and save it as OUT\n"
-    "                                 (IN: .cfg, .cff or .zav; OUT: .cfg for COMTRADE with an\n"
-    "                                 ASCII data file, .zav for the legacy format)\n"
+    "                                 (IN: .cfg, .cff or .zav; OUT: .cfg for COMTRADE with a\n"
+    "                                 data file of the type, BINARY unless given, .cff or\n"
+    "                                 --cff for one combined file of revision 2013, .zav for\n"
+    "                                 the legacy format)\n"
+    "       tavlon-cli analyze RECORD [--roles "
+    "\"VA=1,VB=2,VC=3,IA=4,IB=5,IC=6,IN=7,TRIP=D1,CB=D2\"]\n"
+    "                                 [--nominal-frequency] [--half-cycle]\n"
+    "                                 the automatic fault analysis as JSON: frequency, channel\n"
+    "                                 roles, and each fault event (inception, clearing, type,\n"
+    "                                 currents, voltages, trip and breaker times)\n"
+    "       tavlon-cli summary PATH... [--recursive] [--out FILE.csv|FILE.jsonl] [--jobs N]\n"
+    "                                 [--roles TEXT] [--line R1,X1,R0,X0,LEN] [--priority]\n"
+    "                                 one row per record and fault event of every record the\n"
+    "                                 files and folders hold, as CSV (or JSON lines), on N\n"
+    "                                 threads; status 1 when a record could not be read\n"
+    "       tavlon-cli report RECORD OUT.pdf [--roles TEXT] [--line R1,X1,R0,X0,LEN]\n"
+    "                                 [--other-end RECORD] [--cycles N] [--lang CODE]\n"
+    "                                 the fault report as a PDF: header, events, phasors and\n"
+    "                                 the strips of the role channels around each fault\n"
     "--calc \"TYPE,ID1,ID2,A,B,C\" adds a calculated curve after the record's channels (csv\n"
     "columns, measure channel numbers and strips follow them): TYPE 1-4 is C*((A*x1) op\n"
     "(B*x2)) with op + - * /, 5 is x1*A, 6 is x1+A; ID1 and ID2 are channel identifiers.\n"
+    "--derive \"KIND:CHANNELS[:PARAM]\" adds a curve of a quantity over a sliding window of one\n"
+    "cycle of the line frequency, after the --calc curves (the first cycle is empty); the\n"
+    "channels are identifiers as for --calc, comma-separated. KIND with one channel: rms, mag\n"
+    "(fundamental), thd, freq, rocof (Hz/s), h and hpct (CH:ORDER, 0-50, 0 the mean; hpct in %\n"
+    "of the fundamental), angle (CH:REFERENCE, degrees); three channels: seq0, seq1, seq2,\n"
+    "seq0angle, seq2angle (against the positive sequence), unb (negative/positive, %); a\n"
+    "voltage and a current: p, q, s, pf; three voltages and three currents: p3, q3, s3, pf3.\n"
+    "Magnitudes are RMS, Q is positive for a lagging current; h:4:2 is the 2nd harmonic of 4.\n"
     "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n"
     "--template applies a format template as Open Template File does; --units applies the\n"
     "rules of a units file as Change Units does.\n";
@@ -63,7 +95,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   tavlon::LoadFormatSettingsFromSystem();
   std::setlocale(LC_NUMERIC, "C");
-  if (argc >= 4 && (std::string(argv[1]) == "render" || std::string(argv[1]) == "print"))
+  if (argc >= 4 && (std::string(argv[1]) == "render" || std::string(argv[1]) == "print" ||
+                    std::string(argv[1]) == "report"))
     return tavlon::cli::RunDrawCommand(argc, argv, std::cerr);
   if (argc >= 2 && std::string(argv[1]) == "convert")
     return tavlon::cli::RunConvert(argc - 2, argv + 2, std::cout, std::cerr);
@@ -73,6 +106,11 @@ int main(int argc, char** argv) {
     return tavlon::cli::RunCsv(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "measure")
     return tavlon::cli::RunMeasure(argc - 2, argv + 2, std::cout, std::cerr);
+  if (argc >= 3 && std::string(argv[1]) == "analyze")
+    return tavlon::cli::RunAnalyze(argc - 2, argv + 2, std::cout, std::cerr);
+  if (argc >= 3 && std::string(argv[1]) == "summary")
+    return tavlon::cli::RunSummary(argc - 2, argv + 2, std::cout, std::cerr,
+                                   ::isatty(STDERR_FILENO) == 1);
   if (argc >= 3 && std::string(argv[1]) == "info")
     return tavlon::cli::RunInfo(argc - 2, argv + 2, std::cout, std::cerr);
   std::cerr << kUsage;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CliCommands.h"
+#include "app/CliDerive.h"
 #include "app/CliRecord.h"
 #include "curves/MeasureValue.h"
 #include "curves/RecordCurves.h"
@@ -49,7 +50,7 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
   std::string type;
   int channel = 0, second = 0;
-  std::vector<std::string> calcs;
+  std::vector<std::string> calcs, derives;
   TMeresKornyezet k;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
@@ -63,6 +64,8 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
       type = value;
     } else if (opt == "--calc") {
       calcs.push_back(value);
+    } else if (opt == "--derive") {
+      derives.push_back(value);
     } else if (opt == "--channel") {
       if (!ParseChannel(value, channel)) {
         err << "bad channel number: " << value << '\n';
@@ -90,6 +93,10 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return 2;
   }
   std::string message;
+  if (!CheckDerived(derives, message)) {
+    err << message << '\n';
+    return 2;
+  }
   const std::unique_ptr<TCfgAdat2> rec = ReadRecord(record, message);
   if (!rec) {
     err << message << '\n';
@@ -99,12 +106,13 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
   BuildRecordCurves(*rec, curves, 100);
   std::vector<const TZirCurve*> all;
   for (int i = 0; i < curves.Count(); ++i) all.push_back(&curves.Items(i));
-  // Calculated curves follow the record's channels; a record window makes them.
+  // Calculated and derived curves follow the record's channels; a record window makes them.
   std::unique_ptr<TMDIChild> window;
-  if (!calcs.empty()) {
+  if (!calcs.empty() || !derives.empty()) {
     window = ReadWindow(record, message);
     std::vector<const TZirCurve*> calc;
-    if (!window || !AddCalcCurves(*window, calcs, calc, message)) {
+    if (!window || !AddCalcCurves(*window, calcs, calc, message) ||
+        !AddDerivedCurves(*window, derives, calc, message)) {
       err << message << '\n';
       return window ? 2 : 1;
     }

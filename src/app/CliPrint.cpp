@@ -15,6 +15,7 @@
 #include "app/CliRender.h"
 #include "curves/Measurements.h"
 #include "print/RecordPrint.h"
+#include "support/FileTransaction.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 #include "ui/QtCanvas.h"
@@ -49,10 +50,12 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
   const std::string pdf = argv[1];
   int zoom = -1;
+  int maxPages = 500;
   double left = kNincsMarker, right = kNincsMarker;
   TPageSetup setup;
   auto take = [&](const std::string& opt, const std::string& value) {
     int32_t n = 0;
+    if (opt == "--max-pages") return TryStrToInt(value, n) && (maxPages = n) >= 1;
     if (opt == "--no-names") {
       setup.NevNyomtat = false;
       return true;
@@ -89,12 +92,18 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
   texts.MeresTipus1 = Tr(MerTipSzoveg(window.GetMertip(0)));
   texts.MeresTipus2 = Tr(MerTipSzoveg(window.GetMertip(1)));
 
-  // Written beside the target and renamed into place: a failed print leaves no half file and
-  // keeps an older one.
-  const std::size_t slash = pdf.rfind('/');
-  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  const std::string temp =
-      pdf.substr(0, nameAt) + "." + pdf.substr(nameAt) + ".part" + std::to_string(::getpid());
+  // Written beside the target and renamed into place, like a record: a failed print leaves no
+  // half file and keeps an older one; a read-only target is refused and a link stays a link.
+  // The printer writes the transaction's temporary file through its descriptor, so that any
+  // bytes of the target's name are kept as they are.
+  TFileTransaction files;
+  std::string error;
+  TOutFile* file = files.Add(pdf, error);
+  if (!file) {
+    err << "cannot write " << pdf << ": " << error << '\n';
+    return 1;
+  }
+  const std::string temp = "/proc/self/fd/" + std::to_string(file->Descriptor());
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setResolution(kPdfDpi);
@@ -117,15 +126,22 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
           << '\n';
       return 1;
     }
+    const int64_t pages = int64_t{print.PageCount()} * print.VertPageCount();
+    if (pages > maxPages) {
+      err << "the print would have " << pages << " pages, more than --max-pages (" << maxPages
+          << "): zoom out or raise the limit\n";
+      return 1;
+    }
     try {
       printed = print.FilePrint(canvas, false, 1, print.PageCount(), 1, print.VertPageCount());
     } catch (const std::exception& e) {
       err << e.what() << '\n';
     }
   }
-  if (!printed || std::rename(temp.c_str(), pdf.c_str()) != 0) {
-    std::remove(temp.c_str());
-    if (printed) err << "cannot write " << pdf << '\n';
+  if (!printed) return 1;
+  error = files.Commit();
+  if (!error.empty()) {
+    err << "cannot write " << pdf << ": " << error << '\n';
     return 1;
   }
   out << pdf << '\n';

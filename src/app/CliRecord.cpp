@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "recordwindow/DimFrm.h"
+#include "session/RecordDocument.h"
 #include "shell/DataFolder.h"
 #include "shell/OptionsDlg.h"
+#include "shell/RecordOpening.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
 #include "support/KxIniFile.h"
@@ -14,7 +16,21 @@
 namespace tavlon::cli {
 
 std::unique_ptr<TCfgAdat2> ReadRecord(const std::string& name, std::string& message) {
-  const std::string folder = DataFolder("Tavlon");
+  // These commands show the COMTRADE header as it is: another kind is said so by name.
+  const TRecordToOpen what = RecordToOpen(name);
+  if (what.Kind != TRecordKind::Comtrade) {
+    message = what.Kind == TRecordKind::Zav
+                  ? FormatMessageText(Tr("%s is a ZAV record: this command reads COMTRADE "
+                                         "records (.cfg, .cff); tavlon-cli convert turns it "
+                                         "into one."),
+                                      {name})
+                  : FormatMessageText(Tr("%s is not a record: this command reads COMTRADE "
+                                         "records (.cfg, .cff; .dat and .inf open the .cfg "
+                                         "beside them)."),
+                                      {name});
+    return nullptr;
+  }
+  const std::string folder = DataFolder("Tavlon", false);
   TKxIniFile ini(folder + "Tavlon.ini");
   TOptionsDlg settings(&ini, folder);
   auto rec = std::make_unique<TCfgAdat2>(CmtdRecordPath(name), std::string(),
@@ -29,15 +45,24 @@ std::unique_ptr<TCfgAdat2> ReadRecord(const std::string& name, std::string& mess
   return rec;
 }
 
+bool ReadDocument(const std::string& name, TLoadedRecord& record, std::string& message) {
+  const std::string folder = DataFolder("Tavlon", false);
+  TKxIniFile ini(folder + "Tavlon.ini");
+  TOptionsDlg settings(&ini, folder);
+  message = LoadRecordDocument(name, ui::RecordWindowSettingsFrom(settings),
+                               settings.FolytOsszefuz(), TProgressFn(), record);
+  return message.empty();
+}
+
 std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& message) {
-  const std::string folder = DataFolder("Tavlon");
+  const std::string folder = DataFolder("Tavlon", false);
   TKxIniFile ini(folder + "Tavlon.ini");
   TOptionsDlg settings(&ini, folder);
   auto window = std::make_unique<TMDIChild>(ui::RecordWindowSettingsFrom(settings));
   window->SetCurveAreaSize(1200, 700);
   TLoadedRecord record;
-  message = RecordFileLoad(CmtdRecordPath(name), window->Settings(), settings.FolytOsszefuz(),
-                           TProgressFn(), record);
+  message =
+      LoadRecordDocument(name, window->Settings(), settings.FolytOsszefuz(), TProgressFn(), record);
   if (!message.empty()) return nullptr;
   window->Adopt(std::move(record));
   return window;
@@ -77,8 +102,21 @@ bool ParseWindowOption(const std::string& option, const std::string& value, TWin
 bool ApplyWindowOptions(TMDIChild& window, const TWindowOptions& o, std::string& message,
                         int* unitsChanged) {
   for (const std::string* file : {&o.Template, &o.Units}) {
-    if (!file->empty() && !std::filesystem::is_regular_file(*file)) {
+    if (file->empty()) continue;
+    // The forms that report through an error code: a link loop or an unreadable folder is a
+    // file that cannot be read, not a reason to stop the program.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(*file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+      message = FormatMessageText(Tr("The file %s cannot be read: %s"), {*file, ec.message()});
+      return false;
+    }
+    if (!std::filesystem::exists(st)) {
       message = FormatMessageText(Tr("The file %s does not exist."), {*file});
+      return false;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+      message = FormatMessageText(Tr("%s is not a regular file."), {*file});
       return false;
     }
   }

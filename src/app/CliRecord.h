@@ -8,6 +8,7 @@
 
 #include "records/CfgAdat2.h"
 #include "recordwindow/MDIChild.h"
+#include "recordwindow/RecordLoad.h"
 
 namespace tavlon::cli {
 
@@ -15,6 +16,10 @@ namespace tavlon::cli {
 // the display format of its INF side file. Returns the record, or null with the reader's
 // message.
 std::unique_ptr<TCfgAdat2> ReadRecord(const std::string& name, std::string& message);
+
+// Reads the record as a document, without a window, with the user's settings (a .ZAV with its
+// continuation files too). False with the reader's message.
+bool ReadDocument(const std::string& name, TLoadedRecord& record, std::string& message);
 
 // Reads the record into a record window with the user's settings (a .ZAV too). Returns null
 // with the reader's message.

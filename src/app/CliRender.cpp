@@ -1,5 +1,6 @@
 #include "app/CliRender.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,10 +16,13 @@
 #include <vector>
 
 #include "app/CliCommands.h"
+#include "app/CliDerive.h"
 #include "app/CliRecord.h"
 #include "recordwindow/RecordView.h"
+#include "session/RecordDocument.h"
 #include "shell/DataFolder.h"
 #include "support/FileNames.h"
+#include "support/FileTransaction.h"
 #include "support/KxIniFile.h"
 #include "support/TextHelpers.h"
 #include "ui/QtCanvas.h"
@@ -49,13 +53,17 @@ std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
 
 std::unique_ptr<TMDIChild> OpenForDrawing(const std::string& record, int width, int height,
                                           std::string& message) {
-  const std::string folder = DataFolder("Tavlon");
+  const std::string folder = DataFolder("Tavlon", false);
   TKxIniFile ini(folder + "Tavlon.ini");
   TOptionsDlg options(&ini, folder);
   auto window = std::make_unique<TMDIChild>(ui::RecordWindowSettingsFrom(options));
   window->SetCurveAreaSize(width - window->NamesShownWidth() - kSplitterWidth, height);
-  message = window->CfgMegnyit(CmtdRecordPath(record));
+  // Any record kind, read as the window reads it (a .ZAV with its continuation files too).
+  TLoadedRecord loaded;
+  message = LoadRecordDocument(record, window->Settings(), options.FolytOsszefuz(), TProgressFn(),
+                               loaded);
   if (!message.empty()) return nullptr;
+  window->Adopt(std::move(loaded));
   return window;
 }
 
@@ -68,7 +76,7 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   bool haveFrom = false, haveType2 = false, fit = false;
   TMerTip type = mtMinta, type2 = mtMinta;
   int select = 0, second = 0;  // name-column rows from 1; 0: as loaded
-  std::vector<std::string> calcs;
+  std::vector<std::string> calcs, derives;
   TWindowOptions windowOptions;
   auto take = [&](const std::string& opt, const std::string& value) {
     int32_t n = 0;
@@ -80,10 +88,14 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
       calcs.push_back(value);
       return true;
     }
+    if (opt == "--derive") {
+      derives.push_back(value);
+      return true;
+    }
     if (opt == "--width") return TryStrToInt(value, n) && (width = n) >= 200 && width <= 20000;
     if (opt == "--height") return TryStrToInt(value, n) && (height = n) >= 100 && height <= 20000;
     if (opt == "--zoom") return TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
-    if (opt == "--repeat") return TryStrToInt(value, n) && (repeat = n) >= 1;
+    if (opt == "--repeat") return TryStrToInt(value, n) && (repeat = n) >= 1 && repeat <= 1000;
     if (opt == "--from") return haveFrom = TryPontStrToFloat(value, from);
     if (opt == "--left") return TryPontStrToFloat(value, left);
     if (opt == "--right") return TryPontStrToFloat(value, right);
@@ -94,6 +106,18 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return ParseWindowOption(opt, value, windowOptions);
   };
   if (!ReadOptions(argc, argv, 2, {"--fit"}, take, err)) return 2;
+  std::string deriveMessage;
+  if (!CheckDerived(derives, deriveMessage)) {
+    err << deriveMessage << '\n';
+    return 2;
+  }
+  // The image lives in memory whole: four bytes a pixel.
+  constexpr int64_t kMaxPixels = 64'000'000;
+  if (int64_t{width} * height > kMaxPixels) {
+    err << "an image of " << width << " x " << height << " pixels is too large: at most "
+        << kMaxPixels << " pixels are drawn\n";
+    return 2;
+  }
 
   const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
   std::string message;
@@ -110,7 +134,8 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   std::vector<const TZirCurve*> made;
   std::string calcMessage;
-  if (!AddCalcCurves(window, calcs, made, calcMessage)) {
+  if (!AddCalcCurves(window, calcs, made, calcMessage) ||
+      !AddDerivedCurves(window, derives, made, calcMessage)) {
     err << calcMessage << '\n';
     return 2;
   }
@@ -147,9 +172,26 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     ui::QtCanvas canvas(painter);
     PaintRecordView(canvas, window, view);
   }
-  // Light compression: the default level costs more than the whole drawing.
-  if (!image.save(QString::fromStdString(png), "PNG", 70)) {
-    err << "cannot write " << png << '\n';
+  // Light compression: the default level costs more than the whole drawing. Written beside
+  // the target and renamed into place, like a record: a failed write keeps the old image.
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG", 70)) {
+      err << "cannot write " << png << ": the image could not be encoded\n";
+      return 1;
+    }
+  }
+  TFileTransaction files;
+  std::string error;
+  TOutFile* file = files.Add(png, error);
+  if (file) {
+    file->Write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    error = files.Commit();
+  }
+  if (!error.empty()) {
+    err << "cannot write " << png << ": " << error << '\n';
     return 1;
   }
   out << png << '\n';

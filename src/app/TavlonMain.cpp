@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string>
+#include <vector>
+
+#include "shell/RecordOpening.h"
 #include "support/FormatSettings.h"
 #include "support/Version.h"
 #include "ui/AboutBox.h"
@@ -21,38 +25,68 @@
 
 namespace {
 
-// The value of "--name VALUE" or "--name=VALUE"; empty when the option is not given.
-QString OptionValue(int argc, char** argv, const char* name, bool& given) {
-  const QString option = QString::fromLatin1(name);
-  for (int i = 1; i < argc; ++i) {
-    const QString a = QString::fromLocal8Bit(argv[i]);
-    if (a == option) {
-      given = true;
-      return i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
-    }
-    if (a.startsWith(option + QLatin1Char('='))) {
-      given = true;
-      return a.mid(option.size() + 1);
-    }
-  }
-  return QString();
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
 }
 
-bool HasFlag(int argc, char** argv, const char* name) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0) return true;
-  return false;
+// Checks the command line; prints the usage and gives 2 for a line that is wrong, else -1.
+int CheckCommandLine(const tavlon::TCommandLine& line, const char* program) {
+  if (line.Error.empty() && !line.Help) return -1;
+  if (!line.Error.empty()) std::fprintf(stderr, "tavlon: %s\n", line.Error.c_str());
+  std::fprintf(line.Help ? stdout : stderr, "%s",
+               tavlon::CommandLineUsage(program ? program : "tavlon").c_str());
+  return line.Help ? 0 : 2;
+}
+
+// Options of the toolkit itself (one dash), which it takes out of the command line once the
+// application exists; before that they are let through, each with its value.
+bool ToolkitOption(const std::string& a, bool& takesValue) {
+  static const char* const withValue[] = {
+      "-platform",     "-platformpluginpath", "-platformtheme",  "-plugin",
+      "-style",        "-stylesheet",         "-session",        "-display",
+      "-geometry",     "-qwindowgeometry",    "-name",           "-title",
+      "-qwindowtitle", "-qwindowicon",        "-qwindowgeometry"};
+  static const char* const alone[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
+  for (const char* o : withValue)
+    if (a == o) return takesValue = true;
+  takesValue = false;
+  for (const char* o : alone)
+    if (a == o) return true;
+  return a.rfind("-qmljsdebugger=", 0) == 0;
+}
+
+// The command line without the toolkit's options (before the application takes them out).
+std::vector<std::string> WithoutToolkitOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  bool options = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") options = false;
+    bool takesValue = false;
+    if (options && i > 0 && ToolkitOption(args[i], takesValue)) {
+      if (takesValue) ++i;
+      continue;
+    }
+    out.push_back(args[i]);
+  }
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (HasFlag(argc, argv, "--version")) {
+  // The line is checked before anything else, so that a wrong option never opens a window.
+  const tavlon::TCommandLine early =
+      tavlon::ParseCommandLine(WithoutToolkitOptions(Arguments(argc, argv)));
+  if (const int status = CheckCommandLine(early, argc > 0 ? argv[0] : nullptr); status >= 0)
+    return status;
+  if (early.Version) {
     std::printf("tavlon %s\n", tavlon::kTavlonVersion);
     return 0;
   }
   // --list-menus prints the menu captions and needs no screen.
-  const bool listMenus = HasFlag(argc, argv, "--list-menus");
+  const bool listMenus = early.ListMenus;
   if (listMenus && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -77,10 +111,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TAVLON_VERSION));
 
   // 2. The interface language: the stored one, or the command line's (then stored).
+  // What the toolkit left of the line: anything that still looks like an option is unknown.
+  const tavlon::TCommandLine line = tavlon::ParseCommandLine(Arguments(argc, argv));
+  if (const int status = CheckCommandLine(line, argc > 0 ? argv[0] : nullptr); status >= 0)
+    return status;
   tavlon::ui::TMainForm::RestoreLanguage();
-  bool langGiven = false;
-  const QString lang = OptionValue(argc, argv, "--lang", langGiven);
-  if (langGiven && !tavlon::ui::TMainForm::StartLanguage(lang)) {
+  const QString lang = QString::fromStdString(line.Language);
+  if (line.LanguageGiven && !tavlon::ui::TMainForm::StartLanguage(lang)) {
     std::fprintf(stderr, "tavlon: no catalogue for the language \"%s\" in %s\n",
                  lang.toLocal8Bit().constData(),
                  tavlon::ui::TMainForm::LocaleDir().toLocal8Bit().constData());
@@ -109,7 +146,7 @@ int main(int argc, char** argv) {
   if (about.isVisible()) about.raise();
 
   // 7. The record named on the command line.
-  form.ParamStart(QApplication::arguments());
+  form.ParamStart(line);
 
   // 8.
   return app.exec();

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
+#include "curves/Measurements.h"
 #include "support/FormatSettings.h"
 #include "support/TextHelpers.h"
 
@@ -56,6 +58,102 @@ std::string ErtekSzoveg(double value) {
     text += frac;
   }
   return text;
+}
+
+std::string MeasuredText(double value, std::string_view unit, double scale) {
+  if (scale > 0 && std::fabs(value) < scale * 1e-7) value = 0;
+  std::string text;
+  const double a = std::fabs(value);
+  if (!std::isfinite(value) || a >= 1 || a == 0) {
+    text = ErtekSzoveg(value);
+  } else {
+    // Decimals for four significant digits (at least the usual two), trailing zeros dropped.
+    // At most nine decimals: what lies below is rounding noise of a value that is 0.
+    const int decimals = std::clamp(3 - static_cast<int>(std::floor(std::log10(a))), 2, 9);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    text = buf;
+    if (text.find('.') != std::string::npos) {
+      while (text.back() == '0') text.pop_back();
+      if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    const size_t dot = text.find('.');
+    if (dot != std::string::npos) text.replace(dot, 1, 1, FormatSettings().DecimalSeparator);
+  }
+  if (!unit.empty()) {
+    text += ' ';
+    text += unit;
+  }
+  return text;
+}
+
+namespace {
+
+// The power of ten a unit's SI prefix stands for (k, M, G, m) and the unit without it; false
+// when the unit is not the base unit with such a prefix.
+bool SplitPrefix(std::string_view unit, std::string_view base, int& exponent) {
+  if (unit == base) {
+    exponent = 0;
+    return true;
+  }
+  if (unit.size() != base.size() + 1 || unit.substr(1) != base) return false;
+  switch (unit[0]) {
+    case 'm':
+      exponent = -3;
+      return true;
+    case 'k':
+      exponent = 3;
+      return true;
+    case 'M':
+      exponent = 6;
+      return true;
+    case 'G':
+      exponent = 9;
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string WithPrefix(int exponent, const char* base) {
+  switch (exponent) {
+    case -6:
+      return std::string("\u00b5") + base;
+    case -3:
+      return std::string("m") + base;
+    case 0:
+      return base;
+    case 3:
+      return std::string("k") + base;
+    case 6:
+      return std::string("M") + base;
+    case 9:
+      return std::string("G") + base;
+    case 12:
+      return std::string("T") + base;
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+std::string MeasuredUnit(int merTip, std::string_view u, std::string_view i) {
+  const bool power = merTip == mtP || merTip == mtQ || merTip == mtS;
+  const bool impedance = merTip == mtR || merTip == mtX || merTip == mtZ;
+  if (!power && !impedance) return std::string(u);
+  if (u.empty() || i.empty()) return "";
+  int eu = 0, ei = 0;
+  if (SplitPrefix(u, "V", eu) && SplitPrefix(i, "A", ei)) {
+    const char* base = merTip == mtP   ? "W"
+                       : merTip == mtQ ? "var"
+                       : merTip == mtS ? "VA"
+                                       : "\u03a9";
+    const std::string unit = WithPrefix(power ? eu + ei : eu - ei, base);
+    if (!unit.empty()) return unit;
+  }
+  return std::string(u) + (power ? "\u00b7" : "/") + std::string(i);
 }
 
 std::string SzamCsoportos(double value) {

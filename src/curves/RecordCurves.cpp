@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/TextHelpers.h"
+
 namespace tavlon {
 
 TJel2Obj GetJel2ObjFromList(const TCfgAdat2& rec, int32_t csat, int32_t sampleIndex) {
@@ -78,6 +80,14 @@ void CurveAttributesFromRecord(const TCfgAdat2& rec, TZirCurves& curves, int fir
     } else {
       curve.SetJelNagyitas(100);
       curve.SetNormalState(rec.GetNormalState(csat));
+    }
+    if (csat < rec.AnDb() && static_cast<size_t>(csat) < rec.Analogok().size()) {
+      curve.SetPhase(Trim(rec.Analogok()[static_cast<size_t>(csat)]->FPhase));
+      curve.SetCircuit(Trim(rec.Analogok()[static_cast<size_t>(csat)]->FCircuit));
+    } else if (csat >= rec.AnDb() && static_cast<size_t>(csat - rec.AnDb()) < rec.Digits().size()) {
+      const TDigit& d = *rec.Digits()[static_cast<size_t>(csat - rec.AnDb())];
+      curve.SetPhase(Trim(d.FPhase));
+      curve.SetCircuit(Trim(d.FCircuit));
     }
     const int32_t id = rec.GetJelID(csat);
     curve.SetJelID(static_cast<uint16_t>(id));

@@ -1,8 +1,7 @@
 #include "curves/ZirCurve.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -100,6 +99,8 @@ void TZirCurve::Assign(const TZirCurve& source) {
   FInfSecRatio = source.FInfSecRatio;
   FInfSkew = source.FInfSkew;
   FNormalState = source.FNormalState;
+  FPhase = source.FPhase;
+  FCircuit = source.FCircuit;
   AssignValues(&source);
 }
 
@@ -530,11 +531,14 @@ int TZirCurve::JelNagyitas() const {
 }
 
 void TZirCurve::SetJelNagyitas(int Value) {
+  // Stored zooms come from files: within the range the strips can be laid out with.
+  Value = std::clamp(Value, 1, kMaxJelNagyitas);
   const double full = FJelTip == JelTip_valos ? 100.0 : 15.0;
   FJelMagassag = RoundToInt(Value * full / 100.0);
 }
 
 void TZirCurve::SetJelMagassag(int Value) {
+  Value = std::clamp(Value, 0, kMaxJelMagassag);
   if (Value == FJelMagassag) return;
   FJelMagassag = Value;
   Changed();

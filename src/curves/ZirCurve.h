@@ -152,6 +152,15 @@ class TZirCurve {
   size_t SampleMemoryBytes() const;
   // The value every not-valid sample has.
   double NotValidErtek() const { return FNotValidErtek; }
+  // The shared storage behind the samples, for views that must not copy them (the Python
+  // module's arrays): a valid value is raw × ScaleA() + ScaleB(), and curve sample i is column
+  // sample i unless Shifted(). A holder of the column keeps the curve's later changes from
+  // reaching it (they copy first).
+  std::shared_ptr<const TSampleColumn> Column() const { return FColumn; }
+  std::shared_ptr<const TTimeBase> Times() const { return FIdok; }
+  double ScaleA() const { return FSkalazott ? FSkalaA : 1.0; }
+  double ScaleB() const { return FSkalazott ? FSkalaB : 0.0; }
+  bool Shifted() const { return FEltolt; }
 
   // Sorts the samples by time (stable).
   void Sorrendez();
@@ -178,7 +187,10 @@ class TZirCurve {
   // Keeps a COMTRADE a and b only when every value codes into −32767 … 32767.
   void SetInfSzorzoAndTag(double Szorzo, double Tag);
 
-  // Vertical zoom in percent (100 % = 100 px analog, 15 px digital) and strip height.
+  // Vertical zoom in percent (100 % = 100 px analog, 15 px digital) and strip height, each
+  // brought into its range (a strip is at most kMaxJelMagassag pixels high).
+  static constexpr int kMaxJelNagyitas = 10000;
+  static constexpr int kMaxJelMagassag = 10000;
   int JelNagyitas() const;
   void SetJelNagyitas(int Value);
   int JelMagassag() const { return FJelMagassag; }
@@ -244,6 +256,11 @@ class TZirCurve {
   void SetInfSkew(double Value) { FInfSkew = Value; }
   bool NormalState() const { return FNormalState; }
   void SetNormalState(bool Value) { FNormalState = Value; }
+  // The channel's phase (ph) and circuit (ccbm) as the record wrote them.
+  const std::string& Phase() const { return FPhase; }
+  void SetPhase(const std::string& Value) { FPhase = Value; }
+  const std::string& Circuit() const { return FCircuit; }
+  void SetCircuit(const std::string& Value) { FCircuit = Value; }
 
   // The owning collection (null for a free curve) and the position in it.
   TZirCurves* Collection() const { return FCollection; }
@@ -309,6 +326,8 @@ class TZirCurve {
   std::string FInfSecRatio = "1";
   double FInfSkew = 0;
   bool FNormalState = false;
+  std::string FPhase;
+  std::string FCircuit;
   TZirCurves* FCollection = nullptr;
 };
 

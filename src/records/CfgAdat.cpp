@@ -1,7 +1,5 @@
 #include "records/CfgAdat.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +11,14 @@
 #include <limits>
 #include <thread>
 
+#include "records/CffLayout.h"
 #include "records/LineSource.h"
 #include "records/ProgressThrottle.h"
 #include "records/RecordErrors.h"
 #include "support/Calendar.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
+#include "support/RegularFile.h"
 #include "support/SystemMemory.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
@@ -74,6 +74,7 @@ std::string TCfgAdat::CmtdFilesRead() {
   const std::string ext = ExtractFileExt(FFileName);
   if (SameTextAscii(ext, ".CFF")) FCFFFile = true;
   if (!SameTextAscii(ext, ".CFG") && !FCFFFile) return HibaSzoveg(kErrFileNameMissing);
+  FWithData = true;
   try {
     std::string message = FejlecBeolvas();
     if (message.empty()) {
@@ -81,9 +82,11 @@ std::string TCfgAdat::CmtdFilesRead() {
       FHelySor = -1;
       message = FBinaris ? DatBeolvasBinaris() : DatBeolvas();
     }
+    CloseData();
     if (message.empty() && !FinishColumns()) message = HibaSzoveg(kErrCancelled);
     return Hol(message);
   } catch (const std::bad_alloc&) {
+    CloseData();
     // Whatever was read goes, so that the message can be shown.
     const uint64_t needed = SampleBytesNeeded(FFloat32 ? TRawSamples::TKind::Float32
                                               : FBin32 ? TRawSamples::TKind::Int32
@@ -138,7 +141,7 @@ std::unique_ptr<TDigit> TCfgAdat::NewDigit() const {
 }
 
 std::string TCfgAdat::ReszletBeolvas() {
-  const std::string type = UpperAscii(TrimView(Sor(FKIdoIx + 2)));
+  const std::string type = UpperAscii(TrimView(Sor(int64_t{FKIdoIx} + 2)));
   if (type == "ASCII") {
     FBinaris = FBin32 = FFloat32 = false;
   } else if (type == "BINARY") {
@@ -153,9 +156,19 @@ std::string TCfgAdat::ReszletBeolvas() {
     return HibaSzoveg(kErrDatType);
   }
   if (FRevision1999) {
-    if (!TryPontStrToFloat(Trim(Sor(FKIdoIx + 3)), FTimeMult)) return HibaSzoveg(kErrWrongFileType);
+    if (HasLine(int64_t{FKIdoIx} + 3)) {
+      if (!TryPontStrToFloat(Trim(Sor(int64_t{FKIdoIx} + 3)), FTimeMult))
+        return HibaSzoveg(kErrWrongFileType);
+    } else {
+      FTimeMult = 1.0;
+      FWarnings.push_back(Tr("The header lacks the time multiplier line; it is taken as 1."));
+    }
   }
   std::string message;
+  if (FWithData) {
+    message = OpenData();
+    if (!message.empty()) return message;
+  }
   if (!AnalogBeolvas(message) || !DigitBeolvas(message) || !FrekvBeolvas(message) ||
       !KezdIdoBeolvas(message))
     return message;
@@ -168,8 +181,10 @@ bool TCfgAdat::AnalogBeolvas(std::string& message) {
     for (int32_t i = 0; i < FAnDb; ++i) {
       std::vector<std::string> f = SorFelbont(Sor(int64_t{i} + 2), ',', 13);
       auto ch = NewAnalog();
-      ch->FAnalogNev = f[1];
-      ch->FAnalogDim = f[4];
+      ch->FAnalogNev = FieldText(f[1]);
+      ch->FPhase = f[2];
+      ch->FCircuit = f[3];
+      ch->FAnalogDim = FieldText(f[4]);
       ch->FSzorzo = PontStrToFloat(Mezo(f, 5));
       ch->FTag = PontStrToFloat(Mezo(f, 6));
       if (!TryPontStrToFloat(f[7], ch->FSkew)) ch->FSkew = 0;
@@ -179,7 +194,8 @@ bool TCfgAdat::AnalogBeolvas(std::string& message) {
       ch->FMintaDb = FMintaDb;
       if (FRevision1999) {
         double primary, secondary;
-        if (TryPontStrToFloat(f[10], primary) && TryPontStrToFloat(f[11], secondary) &&
+        if (f[10].size() <= kMaxTextBytes && f[11].size() <= kMaxTextBytes &&
+            TryPontStrToFloat(f[10], primary) && TryPontStrToFloat(f[11], secondary) &&
             (SameTextAscii(f[12], "P") || SameTextAscii(f[12], "S"))) {
           ch->FPrimRatio = f[10];
           ch->FSecRatio = f[11];
@@ -205,7 +221,9 @@ bool TCfgAdat::DigitBeolvas(std::string& message) {
     for (int32_t i = 0; i < FDigitDb; ++i) {
       std::vector<std::string> f = SorFelbont(Sor(int64_t{FAnDb} + i + 2), ',', 5);
       auto ch = NewDigit();
-      ch->FDigitNev = f[1];
+      ch->FDigitNev = FieldText(f[1]);
+      ch->FPhase = f[2];
+      ch->FCircuit = f[3];
       int32_t y = 0;
       ch->FNormalState = TryStrToInt(f[4], y) && y == 1;
       FDigits.push_back(std::move(ch));
@@ -220,14 +238,14 @@ bool TCfgAdat::DigitBeolvas(std::string& message) {
 bool TCfgAdat::FrekvBeolvas(std::string& message) {
   try {
     const int64_t n = FCsatDb;
-    FLineFrek.SetLineFrekStr(Trim(Sor(n + 2)));
+    FLineFrek.SetLineFrekStr(FieldText(Trim(Sor(n + 2))));
     const int32_t nrates = StrToInt(Sor(n + 3));
     FFrekvenciak.clear();
     for (int32_t k = 0; k < nrates; ++k) {
       std::vector<std::string> f = SorFelbont(Sor(n + 4 + k), ',', 3);
       if (k == 0 && RoundHalfEven(PontStrToFloat(Mezo(f, 0))) == 0) break;
       const int32_t endSample = StrToInt(Mezo(f, 1));
-      TFrek frek(Mezo(f, 0), endSample);
+      TFrek frek(FieldText(Mezo(f, 0)), endSample);
       // A rate that is not positive would give infinite or backward times.
       if (!(frek.FCorrectFrek > 0)) throw EConvertError("Rate is not positive");
       FFrekvenciak.push_back(std::move(frek));
@@ -406,15 +424,20 @@ inline bool ParseInt64(Field f, int64_t& v) {
   return TryStrToInt64(std::string_view(f.b, static_cast<size_t>(f.e - f.b)), v);
 }
 
-// The common row: the `count` fields the record needs, plain integers separated by commas
-// without blanks (the first field, the sample number, is not looked at), perhaps followed by
-// a comma and more, which the general path ignores as well. Fills out[1..count-1]; false for
-// anything else, which then takes the general path.
+inline bool IsPadding(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The common row: the `count` fields the record needs, plain integers separated by commas,
+// perhaps padded with blanks as fixed-width writers do (the first field, the sample number, is
+// not looked at), perhaps followed by a comma and more, which the general path ignores as
+// well. Fills out[1..count-1]; false for anything else, which then takes the general path.
 inline bool ParsePlainRow(const char* p, const char* e, int64_t* out, size_t count) {
   while (p < e && *p != ',') ++p;
   for (size_t k = 1; k < count; ++k) {
     if (p >= e) return false;
     ++p;  // the comma
+    while (p < e && IsPadding(*p)) ++p;
     bool neg = false;
     if (p < e && *p == '-') {
       neg = true;
@@ -427,6 +450,7 @@ inline bool ParsePlainRow(const char* p, const char* e, int64_t* out, size_t cou
       acc = acc * 10 + (*p++ - '0');
     const ptrdiff_t n = p - digits;
     if (n == 0 || (p < e && static_cast<unsigned>(*p - '0') < 10)) return false;
+    while (p < e && IsPadding(*p)) ++p;
     if (p < e && *p != ',') return false;
     out[k] = neg ? -acc : acc;
   }
@@ -480,63 +504,125 @@ inline bool IsBlankLine(const char* b, const char* e) {
   return true;
 }
 
+// Whether a line of a combined file's data section is the marker of a section after it. Rows
+// start with a digit, a sign or a blank, so only a line starting like a marker is looked at.
+bool IsSectionMarker(std::string_view line) {
+  const std::string_view t = TrimView(line);
+  if (t.empty() || (t.front() != '-' && t.front() != 'f' && t.front() != 'F')) return false;
+  TCffMarker marker;
+  return ParseCffMarker(t, marker);
+}
+
 }  // namespace
 
-std::string TCfgAdat::DatBeolvas() {
-  std::unique_ptr<TLineSource> lines;
-  if (FCFFFile) {
-    // Everything up to and including the data section's marker line is dropped.
-    std::string_view all = FCffBytes;
-    size_t pos = 0;
-    while (pos < all.size()) {
-      // Lines end in LF, CR LF or CR alone.
-      size_t end = all.find_first_of("\r\n", pos);
-      if (end == std::string_view::npos) end = all.size();
-      size_t next = end + 1;
-      if (end < all.size() && all[end] == '\r' && next < all.size() && all[next] == '\n') ++next;
-      if (ContainsTextAscii(all.substr(pos, end - pos), "file type: DAT")) {
-        lines = std::make_unique<TLineSource>(all.substr(std::min(next, all.size())));
-        break;
-      }
-      pos = next;
-    }
-    if (!lines) {
+uint64_t TCfgAdat::RecordBytes() const {
+  const uint64_t width = FBin32 ? 4 : 2;
+  const uint64_t words = (static_cast<uint64_t>(std::max(FDigitDb, 0)) + 15) / 16;
+  return 8 + static_cast<uint64_t>(std::max(FAnDb, 0)) * width + words * 2;
+}
+
+uint64_t TCfgAdat::LeastRowBytes() const {
+  // A comma before the stamp and before every channel's value, and a digit for each digital
+  // channel (an analog value may be left empty).
+  return 1 + static_cast<uint64_t>(std::max(FCsatDb, 0)) +
+         static_cast<uint64_t>(std::max(FDigitDb, 0));
+}
+
+void TCfgAdat::CloseData() {
+  FDataFile.Close();
+  FRecordFile.Close();
+  FDataFd = -1;
+}
+
+std::string TCfgAdat::OpenData() {
+  FDataFd = -1;
+  // What fails here is no line of the header.
+  FHelySor = -1;
+  FHelyMezo = -1;
+  if (FCFFFile && (FCffLayout.Dat.Found || !FBinaris)) {
+    if (!FCffLayout.Dat.Found) {
       FHely = FormatMessageText(Tr("%s: no data section"), {FFileName});
       return HibaSzoveg(kErrRowCount);
     }
     FDatPath = FFileName;
+    FDataFd = FRecordFile.Fd();
+    FDataBegin = std::min(FCffLayout.Dat.Begin, FRecordFile.Size());
+    FDataEnd = std::min(FCffLayout.Dat.End, FRecordFile.Size());
   } else {
-    const std::string path = FindFileIgnoringCase(ChangeFileExt(FFileName, ".DAT"));
-    lines = std::make_unique<TLineSource>(std::string_view());
+    // A combined file without a data section may keep its binary data beside it.
+    const std::string path =
+        FindNameIgnoringCase(ChangeFileExt(FFileName, FBinaris ? ".dat" : ".DAT"));
     FDatPath = path.empty() ? ChangeFileExt(FFileName, ".dat") : path;
-    if (path.empty() || !lines->Open(path)) {
+    if (path.empty() || !FDataFile.Open(path)) {
+      if (FDataFile.NotRegular()) return FDataFile.Refusal();
       FHely = FDatPath;
-      return HibaSzoveg(kErrDatMissing);
+      return HibaSzoveg(FDataFile.Kind() == TFileKind::Unreadable ? kErrDatRead : kErrDatMissing);
     }
+    FDataFd = FDataFile.Fd();
+    FDataBegin = 0;
+    FDataEnd = FDataFile.Size();
   }
-  std::string result = ReadAsciiRows(*lines);
-  lines.reset();
-  std::string().swap(FCffBytes);
+  // The header's counts against what the data can hold, before a channel is built: a header
+  // may claim a million channels over a file of a few bytes.
+  if (FMintaDb > 0 && FDataEnd - FDataBegin < (FBinaris ? RecordBytes() : LeastRowBytes())) {
+    FHely =
+        FormatMessageText(Tr("%s: %s of %s samples"), {FDatPath, "0", std::to_string(FMintaDb)});
+    return HibaSzoveg(kErrRowCount);
+  }
+  return "";
+}
+
+void TCfgAdat::NoteSamplesMissing(int64_t declared) {
+  FWarnings.push_back(
+      FormatMessageText(Tr("The data file holds %s of %s samples; the rest is missing."),
+                        {std::to_string(FMintaDb), std::to_string(declared)}));
+  // The rates tell of the samples that are there, so that a save writes what it holds.
+  int64_t start = 0;
+  size_t kept = 0;
+  for (TFrek& seg : FFrekvenciak) {
+    if (start >= FMintaDb) break;
+    seg.FFrekMintaDb = std::min(seg.FFrekMintaDb, FMintaDb);
+    start = std::max<int64_t>(start, seg.FFrekMintaDb);
+    ++kept;
+  }
+  FFrekvenciak.erase(FFrekvenciak.begin() + static_cast<ptrdiff_t>(kept), FFrekvenciak.end());
+  for (auto& a : FAnalogok) a->FMintaDb = FMintaDb;
+}
+
+std::string TCfgAdat::DatBeolvas() {
+  if (FDataFd < 0) {
+    const std::string message = OpenData();
+    if (!message.empty()) return message;
+  }
+  TLineSource lines(FDataFd, FDataBegin, FDataEnd);
+  // A row holds a few characters per channel: a line far longer is no row, and is not held.
+  lines.SetMaxLine(static_cast<size_t>(
+      std::max<uint64_t>(uint64_t{1} << 16, (static_cast<uint64_t>(FCsatDb) + 3) * 128)));
+  std::string result = ReadAsciiRows(lines);
+  CloseData();
   return result;
 }
 
 std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
   // Count the rows before allocating anything: a header may claim any sample count. Blank
   // lines hold no row (some recorders write one between rows, and at the end).
+  const int64_t declared = FMintaDb;
   int64_t rows = 0;
   std::string lastRow;
   std::string_view line;
   {
     // The count takes the first quarter of the progress bar; its steps are lines.
-    ProgressThrottle progress(FProgress, std::max<int64_t>(FMintaDb, 1), 0.0, 0.25);
+    ProgressThrottle progress(FProgress, std::max<int64_t>(declared, 1), 0.0, 0.25);
     while (lines.Next(line)) {
       if (IsBlankLine(line.data(), line.data() + line.size())) continue;
+      // The data section of a combined file ends where another section begins.
+      if (FCFFFile && IsSectionMarker(line)) break;
       ++rows;
       if (FFrekvenciak.empty())
         lastRow.assign(line);
-      else if (rows > FMintaDb)
+      else if (rows > declared)
         break;
-      if (!progress.Step(std::min<int64_t>(rows, FMintaDb))) return HibaSzoveg(kErrCancelled);
+      if (!progress.Step(std::min<int64_t>(rows, declared))) return HibaSzoveg(kErrCancelled);
     }
   }
   if (lines.ReadError()) {
@@ -549,15 +635,18 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     lines.Rewind();
     return ReadAsciiRows(lines);
   }
-  if (rows == 0 || rows < FMintaDb) {
-    FHely = FormatMessageText(Tr("%s: %s of %s samples"),
-                              {FDatPath, std::to_string(rows), std::to_string(FMintaDb)});
+  auto noRows = [&] {
+    FHely =
+        FormatMessageText(Tr("%s: %s of %s samples"), {FDatPath, "0", std::to_string(declared)});
     return HibaSzoveg(kErrRowCount);
-  }
+  };
+  if (rows == 0) return noRows();
+  // A file cut short (a recorder that stopped writing) opens with the rows that are there.
+  if (rows < declared) FMintaDb = static_cast<int32_t>(rows);
   const size_t count = static_cast<size_t>(FCsatDb) + 3;
   std::vector<Field> fields(count);
-  if (FFrekvenciak.empty()) {
-    // The last row of the file must carry a time stamp.
+  if (FFrekvenciak.empty() && rows > declared) {
+    // The last row of the file must carry a time stamp (the rows read check their own).
     SplitRow(lastRow.data(), lastRow.data() + lastRow.size(), fields.data(), count);
     int64_t stamp;
     if (!ParseInt64(fields[1], stamp)) {
@@ -565,6 +654,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       return kConvertError;
     }
   }
+  std::string().swap(lastRow);
   lines.Rewind();
 
   // Text values start in the narrowest array and widen when a value needs it.
@@ -580,6 +670,31 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
   }
   for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k].get();
   constexpr int64_t kMissingText = 99999;
+
+  // A row the file ends in the middle of: without its line end, or with fewer fields than
+  // the channels need, and not readable as it is. Nothing of it is stored.
+  auto cutInTheMiddle = [&](std::string_view row, bool ended) {
+    if (lines.Overlong()) return !ended;
+    if (ended && static_cast<size_t>(std::count(row.begin(), row.end(), ',')) + 1 >= count - 1)
+      return false;
+    SplitRow(row.data(), row.data() + row.size(), fields.data(), count);
+    int64_t v = 0;
+    double d = 0;
+    if (!ParseInt64(fields[1], v) && !(stampsOptional && fields[1].empty())) return true;
+    for (size_t j = 0; j < nAn; ++j)
+      if (!fields[2 + j].empty() && ParseValue(fields[2 + j], v, d) == TNumber::Fail) return true;
+    for (size_t k = 0; k < nDig; ++k)
+      if (!ParseInt64(fields[2 + nAn + k], v) || v < std::numeric_limits<int32_t>::min() ||
+          v > std::numeric_limits<int32_t>::max())
+        return true;
+    return false;
+  };
+  // Drops the rows from r on: nothing of row r is stored yet.
+  auto keepRows = [&](int64_t r) {
+    FMintaDb = static_cast<int32_t>(r);
+    for (TRawSamples* a : an) a->Truncate(static_cast<size_t>(r));
+    FRelIdok.resize(static_cast<size_t>(r));
+  };
 
   // The place of a value that cannot be read: the line of the file, the row and the field.
   int64_t fileLine = 0;
@@ -597,10 +712,21 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
       if (!lines.Next(line)) {
         // The file changed meanwhile.
         FHely = FormatMessageText(Tr("%s: %s of %s samples"),
-                                  {FDatPath, std::to_string(r), std::to_string(FMintaDb)});
+                                  {FDatPath, std::to_string(r), std::to_string(declared)});
         return HibaSzoveg(kErrRowCount);
       }
     } while (IsBlankLine(line.data(), line.data() + line.size()));
+    // The last row of a file that ends before the header's count may be cut in the middle.
+    if (rows <= declared && r + 1 == FMintaDb && cutInTheMiddle(line, lines.Ended())) {
+      keepRows(r);
+      break;
+    }
+    if (lines.Overlong()) {
+      FHely =
+          FormatMessageText(Tr("%s: line %s is longer than %s bytes"),
+                            {FDatPath, std::to_string(fileLine), std::to_string(lines.MaxLine())});
+      return HibaSzoveg(kErrDatRead);
+    }
     const size_t row = static_cast<size_t>(r);
     const Field trimmed = TrimField(line.data(), line.data() + line.size());
     if (ParsePlainRow(trimmed.b, trimmed.e, plain.data(), count - 1)) {
@@ -651,6 +777,8 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     }
     if (!progress.Step(r)) return HibaSzoveg(kErrCancelled);
   }
+  if (FMintaDb == 0) return noRows();
+  if (FMintaDb < declared) NoteSamplesMissing(declared);
   return progress.Done() ? "" : HibaSzoveg(kErrCancelled);
 }
 
@@ -667,75 +795,31 @@ inline uint32_t Le32(const unsigned char* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The bytes of the data section of a combined file when it holds them ("file type: DAT
-// BINARY: n" followed by n bytes).
-// What a combined file says of its data section.
-enum class TSection { None, Whole, Short };
-
-// The bytes of the data section of a combined file when it holds them ("file type: DAT
-// BINARY: n" followed by n bytes); Short when fewer than n follow (`out` then holds them),
-// None without such a marker. Lines may end in CR alone.
-TSection EmbeddedBinarySection(std::string_view all, std::string_view& out, uint64_t& declared) {
-  size_t pos = 0;
-  while (pos < all.size()) {
-    size_t end = all.find_first_of("\r\n", pos);
-    if (end == std::string_view::npos) return TSection::None;
-    std::string_view line = all.substr(pos, end - pos);
-    size_t next = end + 1;
-    if (all[end] == '\r' && next < all.size() && all[next] == '\n') ++next;
-    if (ContainsTextAscii(line, "file type: DAT")) {
-      size_t colon = line.rfind(':');
-      if (colon == std::string_view::npos) return TSection::None;
-      std::string_view tail = line.substr(colon + 1);
-      // The byte count stands between the last ':' and the closing dashes.
-      size_t dash = tail.find('-');
-      if (dash != std::string_view::npos) tail = tail.substr(0, dash);
-      int64_t n;
-      if (!TryStrToInt64(tail, n) || n < 0) return TSection::None;
-      declared = static_cast<uint64_t>(n);
-      if (declared > all.size() - next) {
-        out = all.substr(next);
-        return TSection::Short;
-      }
-      out = all.substr(next, static_cast<size_t>(n));
-      return TSection::Whole;
-    }
-    pos = next;
-  }
-  return TSection::None;
-}
-
 }  // namespace
 
-// Hands out blocks of whole records: straight from memory (a combined file's section), or read
-// from the data file into one reused buffer, so that a large file is never held whole.
+// Hands out blocks of whole records of a byte range of an open file (a data file, or the data
+// section of a combined file), read into one reused buffer, so that a large file is never held
+// whole.
 class TRecordSource {
  public:
-  TRecordSource(std::string_view memory, uint64_t recSize) : memory_(memory), recSize_(recSize) {}
-  TRecordSource(int fd, uint64_t size, uint64_t recSize)
-      : fd_(fd), size_(size), recSize_(recSize) {}
-  ~TRecordSource() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  TRecordSource(int fd, uint64_t begin, uint64_t end, uint64_t recSize)
+      : fd_(fd), begin_(begin), size_(end > begin ? end - begin : 0), recSize_(recSize) {}
   TRecordSource(const TRecordSource&) = delete;
   TRecordSource& operator=(const TRecordSource&) = delete;
 
-  uint64_t Size() const { return fd_ >= 0 ? size_ : memory_.size(); }
+  uint64_t Size() const { return size_; }
   // About a megabyte of records at a time.
   uint64_t BlockRecords() const { return std::max<uint64_t>(1, (1u << 20) / recSize_); }
 
   // The bytes of records [first, first + count); nullptr when the file ends before them.
   const unsigned char* Block(uint64_t first, uint64_t count) {
     const uint64_t offset = first * recSize_, bytes = count * recSize_;
-    if (fd_ < 0) {
-      if (offset + bytes > memory_.size()) return nullptr;
-      return reinterpret_cast<const unsigned char*>(memory_.data() + offset);
-    }
+    if (offset + bytes > size_) return nullptr;
     buffer_.resize(bytes);
     uint64_t done = 0;
     while (done < bytes) {
-      const ssize_t n =
-          ::pread(fd_, buffer_.data() + done, bytes - done, static_cast<off_t>(offset + done));
+      const ssize_t n = ::pread(fd_, buffer_.data() + done, bytes - done,
+                                static_cast<off_t>(begin_ + offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return nullptr;
       done += static_cast<uint64_t>(n);
@@ -744,70 +828,45 @@ class TRecordSource {
   }
 
  private:
-  std::string_view memory_;
-  int fd_ = -1;
-  uint64_t size_ = 0;
+  int fd_;
+  uint64_t begin_, size_;
   uint64_t recSize_;
   TRawVector<unsigned char> buffer_;
 };
 
 std::string TCfgAdat::DatBeolvasBinaris() {
-  const uint64_t width = FBin32 ? 4 : 2;
-  const uint64_t words = (static_cast<uint64_t>(FDigitDb) + 15) / 16;
-  const uint64_t recSize = 8 + static_cast<uint64_t>(FAnDb) * width + words * 2;
-  std::string_view embedded;
-  uint64_t declared = 0;
-  std::unique_ptr<TRecordSource> source;
-  std::string path;
-  const TSection section =
-      FCFFFile ? EmbeddedBinarySection(FCffBytes, embedded, declared) : TSection::None;
-  if (section == TSection::Short) {
-    // The combined file ends inside its own data section.
-    FHely =
-        FormatMessageText(Tr("%s: the data section holds %s of %s bytes"),
-                          {FFileName, std::to_string(embedded.size()), std::to_string(declared)});
-    std::string().swap(FCffBytes);
-    return FFileName + ": " + HibaSzoveg(kErrDatRead);
+  if (FDataFd < 0) {
+    const std::string message = OpenData();
+    if (!message.empty()) return message;
   }
-  if (section == TSection::Whole) {
-    path = FFileName;
-    source = std::make_unique<TRecordSource>(embedded, recSize);
-  } else {
-    path = FindFileIgnoringCase(ChangeFileExt(FFileName, ".dat"));
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      if (fd >= 0) ::close(fd);
-      FHely = path.empty() ? ChangeFileExt(FFileName, ".dat") : path;
-      return FHely + ": " + HibaSzoveg(kErrDatMissing);
-    }
-    source = std::make_unique<TRecordSource>(fd, static_cast<uint64_t>(st.st_size), recSize);
+  const uint64_t recSize = RecordBytes();
+  std::string result;
+  {
+    TRecordSource source(FDataFd, FDataBegin, FDataEnd, recSize);
+    result = DecodeBinary(source, recSize, FDatPath);
   }
-  std::string result = DecodeBinary(*source, recSize, path);
-  source.reset();
-  std::string().swap(FCffBytes);
+  CloseData();
   return result;
 }
 
 std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
                                    const std::string& path) {
   const uint64_t size = source.Size();
-  const uint64_t samples = static_cast<uint64_t>(FMintaDb);
-  // Sizes are checked before anything is allocated.
-  const bool fits = samples == 0 || (recSize <= size && samples <= size / recSize);
+  const int64_t declared = FMintaDb;
+  // Only whole records count: a record cut in the middle is dropped with what follows.
+  const uint64_t samples = std::min(static_cast<uint64_t>(declared), size / recSize);
   const std::string holds = FormatMessageText(
-      Tr("%s: %s of %s samples"), {path, std::to_string(size / recSize), std::to_string(samples)});
-  if (FFrekvenciak.empty()) {
-    const bool lastStampReadable = samples > 0 && size >= 8 && samples - 1 <= (size - 8) / recSize;
-    if (!lastStampReadable) {
-      FHely = holds;
-      return path + ": " + HibaSzoveg(kErrFrequency);
-    }
-  }
-  if (!fits) {
+      Tr("%s: %s of %s samples"), {path, std::to_string(samples), std::to_string(declared)});
+  if (declared > 0 && samples == 0) {
     FHely = holds;
-    return path + ": " + HibaSzoveg(kErrDatRead);
+    return HibaSzoveg(kErrRowCount);
   }
+  if (FFrekvenciak.empty() && samples == 0) {
+    // Without rates the times come from the stamps, and there is none.
+    FHely = holds;
+    return HibaSzoveg(kErrFrequency);
+  }
+  FMintaDb = static_cast<int32_t>(samples);
 
   AllocateSamples(FFloat32 ? TRawSamples::TKind::Float32
                   : FBin32 ? TRawSamples::TKind::Int32
@@ -833,7 +892,7 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
     if (!p) {
       FHely = FormatMessageText(Tr("%s: byte %s (record %s)"),
                                 {path, std::to_string(first * recSize), std::to_string(first + 1)});
-      return path + ": " + HibaSzoveg(kErrDatRead);
+      return HibaSzoveg(kErrDatRead);
     }
     // Column by column over the block: the block stays in cache while each channel's array is
     // written in order.
@@ -871,6 +930,7 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
     if (!progress.Step(static_cast<int64_t>(first + count), true)) return HibaSzoveg(kErrCancelled);
   }
   for (TDigit* d : dig) d->SetCount(static_cast<size_t>(samples));
+  if (FMintaDb < declared) NoteSamplesMissing(declared);
   return progress.Done() ? "" : HibaSzoveg(kErrCancelled);
 }
 

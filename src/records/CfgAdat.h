@@ -26,6 +26,8 @@ class TAnalog {
 
   std::string FAnalogNev;  // ch_id
   std::string FAnalogDim;  // unit
+  std::string FPhase;      // ph: the phase the channel measures, as written
+  std::string FCircuit;    // ccbm: the circuit component being monitored
   double FSzorzo = 1.0;    // multiplier a
   double FTag = 0.0;       // offset b
   int32_t FMintaDb = 0;
@@ -68,6 +70,8 @@ class TDigit {
   virtual ~TDigit() = default;
 
   std::string FDigitNev;
+  std::string FPhase;    // ph
+  std::string FCircuit;  // ccbm
   bool FNormalState = false;
 
   size_t Count() const { return FCount; }
@@ -149,6 +153,17 @@ class TCfgAdat : public TCfgInfo {
   std::string FDatPath;
 
  private:
+  // Finds the data (the data file, or the data section of a combined file) and keeps it open;
+  // refuses it when it cannot hold one sample of the header's channels, before a channel is
+  // built.
+  std::string OpenData();
+  // Bytes of one record of a binary data file; the fewest bytes of one row of a text one.
+  uint64_t RecordBytes() const;
+  uint64_t LeastRowBytes() const;
+  // The record holds fewer samples than its header says: the warning, and the rates and
+  // channels told of the samples that are there.
+  void NoteSamplesMissing(int64_t declared);
+  void CloseData();
   bool FrekvBeolvas(std::string& message);
   bool KezdIdoBeolvas(std::string& message);
   bool KezdoIdoSzamol();
@@ -159,6 +174,13 @@ class TCfgAdat : public TCfgInfo {
   uint64_t SampleBytesNeeded(TRawSamples::TKind kind) const;
   std::string ReadAsciiRows(TLineSource& lines);
   std::string DecodeBinary(TRecordSource& source, uint64_t recSize, const std::string& path);
+
+  // Set while a whole record is read (not only its header): the data are then looked at
+  // before the channels are built.
+  bool FWithData = false;
+  TRegularFile FDataFile;
+  int FDataFd = -1;
+  uint64_t FDataBegin = 0, FDataEnd = 0;
 };
 
 }  // namespace tavlon

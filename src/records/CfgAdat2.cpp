@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "records/CffLayout.h"
+#include "support/ExceptionW.h"
 #include "support/FileNames.h"
+#include "support/RegularFile.h"
 #include "support/TextDecoding.h"
 #include "support/TextFileCodec.h"
 #include "support/TextHelpers.h"
@@ -12,30 +15,23 @@ namespace tavlon {
 
 namespace {
 
-// The lines of a combined file's information section: after its "file type: INF" marker up
-// to the next section marker. The rest of the file (data, possibly binary) is no INF text.
+// The lines of a combined file's information section: after its marker up to the next one.
+// Only that section is read; the rest of the file (data, possibly binary) is no INF text.
 std::vector<std::string> CffInfLines(const std::string& path) {
   std::vector<std::string> lines;
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return lines;
+  TRegularFile file;
+  if (!file.Open(path)) {
+    if (file.NotRegular()) throw ExceptionW(file.Refusal());
+    return lines;  // the record's own reading says what is wrong
+  }
+  TCffLayout layout;
+  if (!ScanCffLayout(file, TCfgInfo::kMaxHeaderBytes, layout) || !layout.Inf.Found) return lines;
+  const uint64_t size = layout.Inf.End - layout.Inf.Begin;
+  if (size > static_cast<uint64_t>(TKxInfFileW::kMaxFileSize))
+    throw ExceptionW("Cannot open file \"%s\". %s", {path, "The file is too large."});
   // The section's bytes first, so that their encoding is judged over all of them.
   std::string section;
-  bool inInf = false;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", pos);
-    if (end == std::string::npos) end = bytes.size();
-    std::string_view line(bytes.data() + pos, end - pos);
-    if (ContainsTextAscii(line, "file type:")) {
-      if (inInf) break;
-      inInf = ContainsTextAscii(line, "file type: INF");
-    } else if (inInf) {
-      section.append(line);
-      section += '\n';
-    }
-    pos = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
-  }
+  if (!file.ReadAt(layout.Inf.Begin, size, section)) return lines;
   const std::string text = DecodeText(section);
   for (std::string_view line : SplitLines(text)) lines.emplace_back(line);
   return lines;
@@ -66,14 +62,14 @@ TCfgAdat2::TCfgAdat2(std::string fileName, std::string originalInf,
         FInfFile->SetStrings(CffInfLines(originalInf));
       } else {
         const std::string old = ChangeFileExt(originalInf, ".INF");
-        const std::string found = FindFileIgnoringCase(old);
+        const std::string found = FindNameIgnoringCase(old);
         loading = found.empty() ? old : found;
         FInfFile = std::make_unique<TKxInfFileW>(loading);
       }
       FInfFile->Rename(FInfName, false);
     } else {
       const std::string wanted = ChangeFileExt(FFileName, ".INF");
-      const std::string found = FindFileIgnoringCase(wanted);
+      const std::string found = FindNameIgnoringCase(wanted);
       // An INF spelled differently on disk is the record's own: keep its spelling.
       FInfName = found.empty() ? wanted : found;
       loading = FInfName;

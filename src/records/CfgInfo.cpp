@@ -1,6 +1,9 @@
 #include "records/CfgInfo.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -16,9 +19,11 @@ namespace tavlon {
 
 namespace {
 
-// Splits text into lines at LF, CR LF or a lone CR.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+// Splits text into lines at LF, CR LF or a lone CR; `count` lines at most are expected. The
+// lines are views of the text: a header of a million channel lines is not a million strings.
+std::vector<std::string_view> SplitLines(std::string_view text, size_t count) {
+  std::vector<std::string_view> lines;
+  lines.reserve(count);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' || text[i] == '\r') {
@@ -29,30 +34,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
-}
-
-// The configuration section of a combined file: from its second line up to the next section
-// marker. Lines end in LF, CR LF or CR alone.
-std::string_view CffConfigSection(std::string_view bytes) {
-  auto lineEnd = [&](size_t from, size_t& next) {
-    size_t end = bytes.find_first_of("\r\n", from);
-    if (end == std::string_view::npos) end = bytes.size();
-    next = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
-      ++next;
-    return end;
-  };
-  size_t start;
-  if (lineEnd(0, start) >= bytes.size()) return {};
-  size_t lineStart = start;
-  while (lineStart < bytes.size()) {
-    size_t next;
-    const size_t end = lineEnd(lineStart, next);
-    std::string_view line = bytes.substr(lineStart, end - lineStart);
-    if (ContainsTextAscii(line, "file type:")) return bytes.substr(start, lineStart - start);
-    lineStart = next;
-  }
-  return bytes.substr(start);
 }
 
 bool DatumKonv(const std::string& text, bool rev1999, int16_t& year, int16_t& month, int16_t& day) {
@@ -93,7 +74,8 @@ bool TCfgInfo::IdoKonv(const std::string& text, int16_t& hour, int16_t& minute, 
   return true;
 }
 
-TCfgInfo::TCfgInfo(std::string fileName) : FFileName(std::move(fileName)) {}
+TCfgInfo::TCfgInfo(std::string fileName)
+    : FFileName(std::move(fileName)), FCFFFile(SameTextAscii(ExtractFileExt(FFileName), ".CFF")) {}
 
 TCfgInfo::~TCfgInfo() = default;
 
@@ -107,7 +89,7 @@ const char* TCfgInfo::DataTypeName() const {
   return FBin32 ? "BINARY32" : "BINARY";
 }
 
-const std::string& TCfgInfo::Sor(int64_t index) const {
+std::string_view TCfgInfo::Sor(int64_t index) const {
   FHelyMezo = -1;
   if (index < 0 || index >= static_cast<int64_t>(FCfgSorok.size())) {
     // The header is shorter than its counts say: the place is its end.
@@ -119,6 +101,25 @@ const std::string& TCfgInfo::Sor(int64_t index) const {
   }
   FHelySor = index;
   return FCfgSorok[static_cast<size_t>(index)];
+}
+
+std::string TCfgInfo::HeaderEndsBefore(int64_t index) {
+  FHelySor = -1;
+  FHelyMezo = -1;
+  FHely = FormatMessageText(
+      Tr("%s: the header ends after line %s"),
+      {FFileName, std::to_string(static_cast<int64_t>(FCfgSorok.size()) + FSorEltolas)});
+  const int64_t analogEnd = 2 + int64_t{FAnDb}, digitalEnd = 2 + int64_t{FCsatDb};
+  const int64_t stamps = digitalEnd + 2 + FRateLines;
+  if (index < analogEnd) return HibaSzoveg(kErrAnalogChannel);
+  if (index < digitalEnd) return HibaSzoveg(kErrDigitalChannel);
+  if (index < stamps) return HibaSzoveg(kErrFrequency);
+  if (index < stamps + 2) return HibaSzoveg(kErrTimeValue);
+  return HibaSzoveg(kErrDatType);
+}
+
+std::string TCfgInfo::FieldText(const std::string& text) {
+  return CutUtf8(text, kMaxTextBytes);
 }
 
 std::string TCfgInfo::Hol(const std::string& message) const {
@@ -174,36 +175,62 @@ std::string TCfgInfo::FejlecBeolvas() {
   FHelyMezo = -1;
   FHely.clear();
   struct LinesGuard {
-    std::vector<std::string>& lines;
-    ~LinesGuard() { std::vector<std::string>().swap(lines); }
-  } guard{FCfgSorok};
-  try {
-    if (!FileExists(FFileName)) {
-      FHely = FFileName;
-      return HibaSzoveg(kErrCfgMissing);
+    std::vector<std::string_view>& lines;
+    std::string& text;
+    ~LinesGuard() {
+      std::vector<std::string_view>().swap(lines);
+      std::string().swap(text);
     }
-    // A header is a few kilobytes (a megabyte with thousands of channels): a larger
-    // configuration file is no header, and is not read whole.
-    if (!FCFFFile && FileSize(FFileName) > kMaxHeaderBytes) {
-      FHely = FormatMessageText(Tr("%s is not a COMTRADE configuration file: it is too large"),
-                                {FFileName});
-      return HibaSzoveg(kErrWrongFileType);
+  } guard{FCfgSorok, FCfgText};
+  try {
+    if (!FRecordFile.Open(FFileName)) {
+      if (FRecordFile.NotRegular()) return FRecordFile.Refusal();
+      FHely = FFileName;
+      return HibaSzoveg(FRecordFile.Kind() == TFileKind::Missing ? kErrCfgMissing : kErrCfgRead);
     }
     std::string bytes;
-    if (!ReadWholeFile(FFileName, bytes)) {
-      FHely = FFileName;
-      return HibaSzoveg(kErrCfgRead);
-    }
-    std::string_view header = bytes;
     if (FCFFFile) {
-      header = CffConfigSection(bytes);
-      FSorEltolas = 1;
-      if (header.size() > kMaxHeaderBytes) {
+      // Only the configuration section is read here; the rest waits for its turn.
+      if (!ScanCffLayout(FRecordFile, kMaxHeaderBytes, FCffLayout)) {
+        FHely = FFileName;
+        return HibaSzoveg(kErrCfgRead);
+      }
+      const TCffSection& cfg = FCffLayout.Cfg;
+      if (FCffLayout.CfgTooLarge || cfg.End - cfg.Begin > static_cast<uint64_t>(kMaxHeaderBytes)) {
         FHely = FormatMessageText(Tr("%s: the configuration section is too large"), {FFileName});
         return HibaSzoveg(kErrWrongFileType);
       }
+      if (!cfg.Found) {
+        FHely = FormatMessageText(
+            FRecordFile.Size() == 0 ? Tr("%s is empty") : Tr("%s: no configuration section"),
+            {FFileName});
+        return HibaSzoveg(kErrCfgRead);
+      }
+      if (!FRecordFile.ReadAt(cfg.Begin, cfg.End - cfg.Begin, bytes)) {
+        FHely = FFileName;
+        return HibaSzoveg(kErrCfgRead);
+      }
+      FSorEltolas = static_cast<int>(std::min<int64_t>(cfg.FirstLine, INT_MAX));
+    } else {
+      // A header is a few kilobytes (a megabyte with thousands of channels): a larger
+      // configuration file is no header, and is not read whole. One byte more than allowed
+      // tells a file that grew after it was opened.
+      const bool read = FRecordFile.Size() <= static_cast<uint64_t>(kMaxHeaderBytes) &&
+                        FRecordFile.ReadAt(0, static_cast<uint64_t>(kMaxHeaderBytes) + 1, bytes);
+      FRecordFile.Close();
+      if (FRecordFile.Size() > static_cast<uint64_t>(kMaxHeaderBytes) ||
+          bytes.size() > static_cast<size_t>(kMaxHeaderBytes)) {
+        FHely = FormatMessageText(Tr("%s is not a COMTRADE configuration file: it is too large"),
+                                  {FFileName});
+        return HibaSzoveg(kErrWrongFileType);
+      }
+      if (!read) {
+        FHely = FFileName;
+        return HibaSzoveg(kErrCfgRead);
+      }
     }
-    std::string text = DecodeText(header, &FEncoding);
+    std::string text = DecodeText(bytes, &FEncoding);
+    std::string().swap(bytes);
     // Trailing blank lines cost nothing to drop before the split.
     size_t used = text.size();
     while (used > 0 && IsTrimChar(text[used - 1])) --used;
@@ -237,16 +264,15 @@ std::string TCfgInfo::FejlecBeolvas() {
                                 {FFileName, std::to_string(kMaxHeaderLines)});
       return HibaSzoveg(kErrCfgRead);
     }
-    FCfgSorok = SplitLines(text);
-    if (FCFFFile) FCffBytes = std::move(bytes);
+    FCfgText = std::move(text);
+    FCfgSorok = SplitLines(FCfgText, lineCount);
 
     while (!FCfgSorok.empty() && TrimView(FCfgSorok.back()).empty()) FCfgSorok.pop_back();
     if (FCfgSorok.empty()) return HibaSzoveg(kErrCfgRead);
-    const int64_t n = static_cast<int64_t>(FCfgSorok.size());
 
     std::vector<std::string> f = SorFelbont(Sor(0), ',', 3);
-    FAllomasNev = f[0];
-    FDevID = f[1];
+    FAllomasNev = FieldText(f[0]);
+    FDevID = FieldText(f[1]);
     int32_t revYear = 0;
     if (!f[2].empty()) {
       if (!TryStrToInt(Mezo(f, 2), revYear)) return HibaSzoveg(kErrWrongFileType);
@@ -263,8 +289,21 @@ std::string TCfgInfo::FejlecBeolvas() {
         static_cast<int64_t>(FAnDb) + FDigitDb != FCsatDb)
       return Tr("Incorrect channel count in CFG file.");
 
-    int64_t kIdoIx = n - 3 - (FRevision1999 ? 1 : 0) - (FRevision2013 ? 2 : 0);
-    FKIdoIx = static_cast<int32_t>(kIdoIx);
+    // The rest follows from the counts, line after line: the channel lines, the line
+    // frequency, the rate count with its lines, the two time stamps, the data type, and from
+    // revision 1999 on the time multiplier (and in 2013 two lines more, which may be missing).
+    // Counting from the end instead would take a missing or an extra line at the end for a
+    // shift of every line before it.
+    const int64_t rateCountIx = int64_t{FCsatDb} + 3;
+    FRateLines = 1;
+    if (!HasLine(rateCountIx)) return HeaderEndsBefore(static_cast<int64_t>(FCfgSorok.size()));
+    int32_t rateCount = 0;
+    if (!TryStrToInt(Sor(rateCountIx), rateCount)) return HibaSzoveg(kErrFrequency);
+    FRateLines = std::max(rateCount, 1);
+    const int64_t kIdoIx = rateCountIx + 1 + FRateLines;
+    FKIdoIx = static_cast<int32_t>(std::min<int64_t>(kIdoIx, INT32_MAX));
+    if (!HasLine(kIdoIx + 2)) return HeaderEndsBefore(static_cast<int64_t>(FCfgSorok.size()));
+
     f = SorFelbont(Sor(kIdoIx - 1), ',', 3);
     FMintaDb = StrToInt(Mezo(f, 1));
     if (FMintaDb < 0) return Tr("Incorrect sample count in CFG file.");
@@ -274,8 +313,13 @@ std::string TCfgInfo::FejlecBeolvas() {
       return HibaSzoveg(kErrTimeValue, Idezet(f[0] + "," + f[1]), FRevision1999);
 
     if (FRevision2013) {
-      FTimeInfo = Sor(kIdoIx + 4);
-      FTimeQuality = Sor(kIdoIx + 5);
+      if (HasLine(kIdoIx + 4)) FTimeInfo = FieldText(Trim(Sor(kIdoIx + 4)));
+      if (HasLine(kIdoIx + 5)) FTimeQuality = FieldText(Trim(Sor(kIdoIx + 5)));
+      // Left out by writers that stop at the time multiplier: the record opens without them.
+      if (!HasLine(kIdoIx + 5))
+        FWarnings.push_back(
+            Tr("The header lacks the time code or the time quality line of "
+               "revision 2013; the record opens without them."));
     }
     return ReszletBeolvas();
   } catch (const std::bad_alloc&) {

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "records/CffLayout.h"
 #include "records/LineFrek.h"
+#include "support/RegularFile.h"
 #include "support/TextDecoding.h"
 
 namespace tavlon {
@@ -48,6 +50,11 @@ class TCfgInfo {
   // bound on what a hostile file costs.
   static constexpr int64_t kMaxHeaderBytes = 64 * 1024 * 1024;
   static constexpr size_t kMaxHeaderLines = 2000000;
+  // The longest name, unit or other text kept from a file, in bytes: the format's fields hold
+  // 64 characters, and a file that writes more gets more, but not without bound.
+  static constexpr size_t kMaxTextBytes = 256;
+  // A text from a file cut to kMaxTextBytes (never inside a character).
+  static std::string FieldText(const std::string& text);
   // The encoding the header's text was in.
   TCodePage Encoding() const { return FEncoding; }
   // What the reader noticed and worked around (shown to the user; the record still opens).
@@ -88,7 +95,13 @@ class TCfgInfo {
 
   // A header line by 0-based index; throws EConvertError beyond the header. The line is the
   // place of a failure that follows.
-  const std::string& Sor(int64_t index) const;
+  std::string_view Sor(int64_t index) const;
+  bool HasLine(int64_t index) const {
+    return index >= 0 && index < static_cast<int64_t>(FCfgSorok.size());
+  }
+  // The message of a header that ends before line `index` its counts call for: the part of
+  // the header that line belongs to, and the place "the header ends after line n".
+  std::string HeaderEndsBefore(int64_t index);
   // Field k of a line's fields, remembered as the place of a conversion that fails.
   const std::string& Mezo(const std::vector<std::string>& fields, int k) const {
     FHelyMezo = k;
@@ -109,10 +122,15 @@ class TCfgInfo {
                   int16_t& month, int16_t& day, int16_t& hour, int16_t& minute, int16_t& second,
                   int32_t& micro) const;
 
-  // The header lines; they exist only while Beolvasas runs.
-  std::vector<std::string> FCfgSorok;
-  // The bytes of a combined file, kept from Beolvasas until its data are read.
-  std::string FCffBytes;
+  // The header's text and its lines; they exist only while Beolvasas runs.
+  std::string FCfgText;
+  std::vector<std::string_view> FCfgSorok;
+  // The rate lines the header has (its rate count, and one "0,endsamp" line for a count of 0).
+  int64_t FRateLines = 1;
+  // A combined file stays open from its header to its data, with where its sections are: what
+  // is read is what was checked, whatever happens to the name meanwhile.
+  TRegularFile FRecordFile;
+  TCffLayout FCffLayout;
   TProgressFn FProgress;
   std::vector<std::string> FWarnings;
   bool FTriggerUnusable = false;

@@ -11,6 +11,8 @@ inline constexpr const char* kInfSample = "KX Sample";     // display format, re
 inline constexpr const char* kInfChannel = "KX ZCh";       // + n: one per curve
 inline constexpr const char* kInfCmtd = "KX CmtdSample";   // COMTRADE data
 inline constexpr const char* kInfCmtdAnalog = "KX CAnCh";  // + k: one per analog curve
+// The fault analysis: the channel roles the user gave (older readers skip the section).
+inline constexpr const char* kInfRoles = "KX Analysis";
 
 inline std::string InfSection(const char* prefix, int32_t n) {
   return std::string(prefix) + std::to_string(n);

@@ -1,10 +1,12 @@
 #include "records/KxInfFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
+#include "support/RegularFile.h"
 #include "support/TextFileCodec.h"
 #include "support/TextHelpers.h"
 
@@ -36,59 +38,84 @@ TKxInfFileW::TKxInfFileW(std::string fileName) : FFileName(std::move(fileName)) 
 }
 
 void TKxInfFileW::LoadFromFile() {
-  FSections.clear();
-  if (FFileName.empty() || !FileExists(FFileName)) return;
-  const int64_t size = FileSize(FFileName);
-  if (size > kMaxFileSize)
-    throw ExceptionW("Cannot open file \"%s\". %s", {FFileName, "The file is too large."});
+  Clear();
+  if (FFileName.empty()) return;
+  TRegularFile file;
+  if (!file.Open(FFileName)) {
+    if (file.Kind() == TFileKind::Missing) return;
+    if (file.NotRegular()) throw ExceptionW(file.Refusal());
+    const std::string reason = std::strerror(file.Error());
+    throw ExceptionW("Cannot open file \"%s\". %s", {FFileName, reason});
+  }
+  // One byte more than allowed tells a file that grew after it was opened.
   std::string bytes;
-  if (!ReadWholeFile(FFileName, bytes)) {
-    const std::string reason = std::strerror(errno);
+  if (file.Size() > static_cast<uint64_t>(kMaxFileSize) ||
+      !file.ReadAt(0, static_cast<uint64_t>(kMaxFileSize) + 1, bytes) ||
+      bytes.size() > static_cast<size_t>(kMaxFileSize)) {
+    const bool tooLarge = !bytes.empty() || file.Size() > static_cast<uint64_t>(kMaxFileSize);
+    const std::string reason = tooLarge ? "The file is too large." : std::strerror(errno);
     throw ExceptionW("Cannot open file \"%s\". %s", {FFileName, reason});
   }
   ParseText(DecodeTextFile(bytes));
 }
 
 void TKxInfFileW::ParseText(std::string_view text) {
-  FSections.clear();
-  TSection* current = nullptr;
+  Clear();
+  size_t current = SIZE_MAX;
   for (std::string_view line : SplitLines(text)) ParseLine(line, current);
 }
 
-void TKxInfFileW::ParseLine(std::string_view line, TSection*& current) {
+void TKxInfFileW::ParseLine(std::string_view line, size_t& current) {
   const std::string_view t = TrimView(line);
   if (t.empty() || t.front() == ';') return;
   if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-    FSections.push_back(TSection{Trim(t.substr(1, t.size() - 2)), {}});
-    current = &FSections.back();
+    AddSection(Trim(t.substr(1, t.size() - 2)));
+    current = FSections.size() - 1;
     return;
   }
-  if (!current) return;  // lines before the first section belong nowhere
+  if (current == SIZE_MAX) return;  // lines before the first section belong nowhere
   const size_t eq = t.find('=');
   if (eq == std::string_view::npos) {
-    current->Lines.emplace_back(t);
+    AddLine(FSections[current], std::string(t));
   } else {
-    current->Lines.push_back(Trim(t.substr(0, eq)) + "=" + Trim(t.substr(eq + 1)));
+    AddLine(FSections[current], Trim(t.substr(0, eq)) + "=" + Trim(t.substr(eq + 1)));
+  }
+}
+
+TKxInfFileW::TSection& TKxInfFileW::AddSection(std::string name) {
+  FIndex[FoldTextCase(name)].push_back(FSections.size());
+  FSections.push_back(TSection{std::move(name), {}, {}, false});
+  return FSections.back();
+}
+
+void TKxInfFileW::AddLine(TSection& section, std::string line) {
+  std::string_view name;
+  if (LineName(line, name)) section.Keys.emplace(FoldTextCase(name), section.Lines.size());
+  section.Lines.push_back(std::move(line));
+}
+
+void TKxInfFileW::IndexKeys(TSection& section) {
+  section.Keys.clear();
+  for (size_t i = 0; i < section.Lines.size(); ++i) {
+    std::string_view name;
+    if (LineName(section.Lines[i], name)) section.Keys.emplace(FoldTextCase(name), i);
   }
 }
 
 TKxInfFileW::TSection* TKxInfFileW::FindSection(std::string_view section) {
-  for (TSection& s : FSections)
-    if (SameTextNoCase(s.Name, section)) return &s;
-  return nullptr;
+  const auto it = FIndex.find(FoldTextCase(section));
+  return it == FIndex.end() ? nullptr : &FSections[it->second.front()];
 }
 
 std::string* TKxInfFileW::FindLine(TSection* section, std::string_view name) {
   if (!section) return nullptr;
-  for (std::string& line : section->Lines) {
-    std::string_view lineName;
-    if (LineName(line, lineName) && SameTextNoCase(lineName, name)) return &line;
-  }
-  return nullptr;
+  const auto it = section->Keys.find(FoldTextCase(name));
+  return it == section->Keys.end() ? nullptr : &section->Lines[it->second];
 }
 
 void TKxInfFileW::Clear() {
   FSections.clear();
+  FIndex.clear();
 }
 
 std::string TKxInfFileW::ReadString(std::string_view section, std::string_view name,
@@ -123,16 +150,18 @@ double TKxInfFileW::ReadFloat(std::string_view section, std::string_view name, d
 void TKxInfFileW::WriteString(std::string_view section, std::string_view name,
                               std::string_view value) {
   TSection* s = FindSection(section);
-  if (!s) {
-    FSections.push_back(TSection{OneLine(section), {}});
-    s = &FSections.back();
-  }
+  if (!s) s = &AddSection(OneLine(section));
   // Stored as a reload would read it back, so memory and file never disagree.
   std::string line = OneLine(name) + "=" + OneLine(value);
   if (std::string* existing = FindLine(s, name)) {
+    std::string_view before, after;
+    LineName(*existing, before);
+    LineName(line, after);
+    const bool renamed = FoldTextCase(before) != FoldTextCase(after);
     *existing = std::move(line);
+    if (renamed) IndexKeys(*s);
   } else {
-    s->Lines.push_back(std::move(line));
+    AddLine(*s, std::move(line));
   }
 }
 
@@ -147,12 +176,20 @@ void TKxInfFileW::WriteFloat(std::string_view section, std::string_view name, do
 void TKxInfFileW::DeleteKey(std::string_view section, std::string_view name) {
   TSection* s = FindSection(section);
   const std::string* line = FindLine(s, name);
-  if (line) s->Lines.erase(s->Lines.begin() + (line - s->Lines.data()));
+  if (!line) return;
+  s->Lines.erase(s->Lines.begin() + (line - s->Lines.data()));
+  IndexKeys(*s);
 }
 
 void TKxInfFileW::EraseSection(std::string_view section) {
-  if (TSection* s = FindSection(section))
-    FSections.erase(FSections.begin() + (s - FSections.data()));
+  const auto it = FIndex.find(FoldTextCase(section));
+  if (it == FIndex.end()) return;
+  TSection& s = FSections[it->second.front()];
+  s.Erased = true;
+  std::vector<std::string>().swap(s.Lines);
+  s.Keys.clear();
+  it->second.erase(it->second.begin());
+  if (it->second.empty()) FIndex.erase(it);
 }
 
 void TKxInfFileW::ReadSection(std::string_view section, std::vector<std::string>& list) {
@@ -167,7 +204,8 @@ void TKxInfFileW::ReadSection(std::string_view section, std::vector<std::string>
 
 void TKxInfFileW::ReadSections(std::vector<std::string>& list) {
   list.clear();
-  for (const TSection& s : FSections) list.push_back(s.Name);
+  for (const TSection& s : FSections)
+    if (!s.Erased) list.push_back(s.Name);
 }
 
 void TKxInfFileW::ReadSectionValues(std::string_view section, std::vector<std::string>& list) {
@@ -178,6 +216,7 @@ void TKxInfFileW::ReadSectionValues(std::string_view section, std::vector<std::s
 void TKxInfFileW::GetStrings(std::vector<std::string>& list) const {
   list.clear();
   for (const TSection& s : FSections) {
+    if (s.Erased) continue;
     list.push_back("[" + s.Name + "]");
     list.insert(list.end(), s.Lines.begin(), s.Lines.end());
     list.emplace_back();
@@ -185,8 +224,8 @@ void TKxInfFileW::GetStrings(std::vector<std::string>& list) const {
 }
 
 void TKxInfFileW::SetStrings(const std::vector<std::string>& list) {
-  FSections.clear();
-  TSection* current = nullptr;
+  Clear();
+  size_t current = SIZE_MAX;
   for (const std::string& item : list) {
     // An item holding line breaks is several lines.
     for (std::string_view line : SplitLines(item)) ParseLine(line, current);
@@ -208,6 +247,7 @@ void TKxInfFileW::UpdateFile() {
 std::string TKxInfFileW::FileBytes() const {
   std::string bytes = "\xEF\xBB\xBF";
   for (const TSection& s : FSections) {
+    if (s.Erased) continue;
     bytes += "[" + s.Name + "]\r\n";
     for (const std::string& line : s.Lines) {
       bytes += line;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavlon {
@@ -55,17 +56,27 @@ class TKxInfFileW {
   struct TSection {
     std::string Name;
     std::vector<std::string> Lines;  // "name=value" or a line without "="
+    // The folded name of each key to the index of its first line, so that a lookup costs the
+    // same in a section of a thousand keys as in one of three.
+    std::unordered_map<std::string, size_t> Keys;
+    bool Erased = false;
   };
 
   void LoadFromFile();
   void ParseText(std::string_view text);
-  void ParseLine(std::string_view line, TSection*& current);
+  void ParseLine(std::string_view line, size_t& current);
+  TSection& AddSection(std::string name);
+  void AddLine(TSection& section, std::string line);
+  static void IndexKeys(TSection& section);
   TSection* FindSection(std::string_view section);
   // The first line of the section whose name matches; nullptr when none.
   std::string* FindLine(TSection* section, std::string_view name);
 
   std::string FFileName;
+  // Erased sections stay in place, marked, so that erasing many costs no moving of the rest.
   std::vector<TSection> FSections;
+  // The folded name of each section to the sections of that name in file order.
+  std::unordered_map<std::string, std::vector<size_t>> FIndex;
 };
 
 }  // namespace tavlon

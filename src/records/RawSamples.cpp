@@ -50,6 +50,25 @@ void TRawSamples::Allocate(TKind kind, size_t n) {
   }
 }
 
+void TRawSamples::Truncate(size_t n) {
+  if (n >= FCount) return;
+  FCount = n;
+  switch (FKind) {
+    case TKind::Int16:
+      FI16.resize(n);
+      break;
+    case TKind::Int32:
+      FI32.resize(n);
+      break;
+    case TKind::Float32:
+      FF32.resize(n);
+      break;
+    case TKind::Double:
+      FF64.resize(n);
+      break;
+  }
+}
+
 bool TRawSamples::Fits(TKind kind, double v) {
   switch (kind) {
     case TKind::Int16:

@@ -66,6 +66,8 @@ class TRawSamples {
 
   // Makes room for n samples of a kind; their values are left undefined.
   void Allocate(TKind kind, size_t n);
+  // Keeps the first n samples (a reader that found fewer than it made room for).
+  void Truncate(size_t n);
 
   double Value(size_t i) const {
     switch (FKind) {

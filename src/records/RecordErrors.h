@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/Translation.h"
+
 namespace tavlon {
 
 enum TRecordError : int {
@@ -33,6 +35,6 @@ std::string HibaSzoveg(int code, const std::string& text = std::string(), bool r
 std::string NotEnoughMemoryText(int64_t samples, uint64_t bytes);
 
 // The message of a failed number conversion in a data file.
-inline constexpr const char* kConvertError = "Convert Error";
+inline constexpr const char* kConvertError = N_("Convert Error");
 
 }  // namespace tavlon

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 #include "records/CfgAdat2.h"
 #include "records/KxInfFile.h"
 #include "records/ProgressThrottle.h"
+#include "records/RawSamples.h"
 #include "recordwindow/InfFormat.h"
 #include "recordwindow/MDIChild.h"
 #include "support/ExceptionW.h"
@@ -64,22 +68,135 @@ double MaxAbs(const TZirCurve& c) {
   return m;
 }
 
-// Whether a and b still give every valid value of the curve as a whole code in -32767 …
-// 32767: then the file's own scaling loses nothing. (A FLOAT32 channel has a = 1, an edited
-// curve values between the codes: those get a scaling of their own.)
-bool KeepsCodes(const TZirCurve& c, double a, double b) {
-  if (!(a != 0) || !std::isfinite(a) || !std::isfinite(b)) return false;
+// Calls ok(v) with every valid value of the curve that is a number; false at the first value
+// it refuses.
+template <class F>
+bool EveryValue(const TZirCurve& c, F&& ok) {
   const int n = c.PointCount();
-  double lo, hi;
-  if (c.IntegerCodes(a, b) && c.ValidValueRange(0, n, lo, hi))
-    return std::fabs((lo - b) / a) <= 32767.0001 && std::fabs((hi - b) / a) <= 32767.0001;
   for (int i = 0; i < n; ++i) {
     double v;
     if (!c.ValidY(i, v) || !std::isfinite(v)) continue;
-    const double q = (v - b) / a;
-    if (!(std::fabs(q) <= 32767) || std::fabs(q - std::round(q)) > 1e-4) return false;
+    if (!ok(v)) return false;
   }
   return true;
+}
+
+bool UsableScaling(double a, double b) {
+  return a != 0 && std::isfinite(a) && std::isfinite(b);
+}
+
+// Whether a and b still give every valid value of the curve as a whole code in -limit …
+// limit: then the file's own scaling loses nothing. (A FLOAT32 channel has a = 1, an edited
+// curve values between the codes: those get a scaling of their own.)
+bool KeepsCodes(const TZirCurve& c, double a, double b, double limit) {
+  if (!UsableScaling(a, b)) return false;
+  const int n = c.PointCount();
+  double lo, hi;
+  if (c.IntegerCodes(a, b) && c.ValidValueRange(0, n, lo, hi))
+    return std::fabs((lo - b) / a) <= limit + 0.0001 && std::fabs((hi - b) / a) <= limit + 0.0001;
+  return EveryValue(c, [&](double v) {
+    const double q = (v - b) / a;
+    return std::fabs(q) <= limit && std::fabs(q - std::round(q)) <= 1e-4;
+  });
+}
+
+// Beyond this a double no longer holds every whole number.
+constexpr double kMaxExactWhole = 9007199254740992.0;
+
+// The whole code that the reader turns back into v bit for bit (code · a + b).
+inline bool ExactWholeCode(double v, double a, double b, double& code) {
+  const double q = std::nearbyint((v - b) / a);
+  if (!(std::fabs(q) <= kMaxExactWhole) || q * a + b != v) return false;
+  code = q;
+  return true;
+}
+
+// A code that the reader turns back into v bit for bit: a whole one where there is one, else
+// the quotient or a neighbour of it (the quotient's own rounding may miss by one step).
+inline bool ExactCode(double v, double a, double b, double& code) {
+  if (ExactWholeCode(v, a, b, code)) return true;
+  const double q = (v - b) / a;
+  if (!std::isfinite(q)) return false;
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double c : {q, std::nextafter(q, inf), std::nextafter(q, -inf)}) {
+    if (c * a + b == v) {
+      code = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The same for a code that is a 32-bit float; never the float that marks a missing sample.
+inline bool ExactFloatCode(double v, double a, double b, float& code) {
+  const double q = (v - b) / a;
+  if (!(std::fabs(q) <= FLT_MAX)) return false;
+  const float f = static_cast<float>(q);
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float c : {f, std::nextafter(f, inf), std::nextafter(f, -inf)}) {
+    if (!TRawSamples::IsMissingFloat(c) && static_cast<double>(c) * a + b == v) {
+      code = c;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether every valid value has an exact code (ExactCode); lo and hi receive their range.
+bool ExactCodes(const TZirCurve& c, double a, double b, double& lo, double& hi) {
+  if (!UsableScaling(a, b)) return false;
+  lo = std::numeric_limits<double>::infinity();
+  hi = -lo;
+  return EveryValue(c, [&](double v) {
+    double code;
+    if (!ExactCode(v, a, b, code)) return false;
+    lo = std::min(lo, code);
+    hi = std::max(hi, code);
+    return true;
+  });
+}
+
+// Whether every valid value lies within `tolerance` of a whole code (the values of a source
+// with decimals no finer than a); lo and hi receive the codes' range.
+bool WholeCodes(const TZirCurve& c, double a, double b, double tolerance, double& lo, double& hi) {
+  if (!UsableScaling(a, b)) return false;
+  lo = std::numeric_limits<double>::infinity();
+  hi = -lo;
+  return EveryValue(c, [&](double v) {
+    const double q = (v - b) / a, whole = std::round(q);
+    if (!(std::fabs(whole) <= kMaxExactWhole) || std::fabs(q - whole) > tolerance) return false;
+    lo = std::min(lo, whole);
+    hi = std::max(hi, whole);
+    return true;
+  });
+}
+
+bool EveryFloatCode(const TZirCurve& c, double a, double b) {
+  if (!UsableScaling(a, b)) return false;
+  return EveryValue(c, [&](double v) {
+    float code;
+    return ExactFloatCode(v, a, b, code);
+  });
+}
+
+// The shortest text of a number that reads back to the very same double.
+inline char* PutShortest(char* p, double v) {
+  if (v == 0) {
+    *p++ = '0';
+    return p;
+  }
+  return std::to_chars(p, p + 32, v).ptr;
+}
+
+inline char* PutLe16(char* p, uint16_t v) {
+  p[0] = static_cast<char>(v & 0xFF);
+  p[1] = static_cast<char>(v >> 8);
+  return p + 2;
+}
+
+inline char* PutLe32(char* p, uint32_t v) {
+  for (int k = 0; k < 4; ++k) p[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
+  return p + 4;
 }
 
 // The rate a segment's intervals have on average, as written: a whole number when it is one
@@ -100,33 +217,43 @@ double RateKey(double rate) {
   return std::round(rate * scale) / scale;
 }
 
-// The header text in the legacy code page when it holds every character and the text reads
-// back the same, else in UTF-8: names in another script would be lost, and a short text in
+// The header text in the encoding it was read in (UTF-8 stays UTF-8; a legacy code page when
+// it holds every character and the text reads back the same), else in the legacy code page on
+// the same terms, else in UTF-8: names in another script would be lost, and a short text in
 // a code page can read back in another one.
-std::string EncodeHeader(const std::string& utf8) {
-  const std::string legacy = Utf8ToLegacy(utf8);
+std::string EncodeHeader(const std::string& utf8, std::optional<TCodePage> source) {
+  if (source && (*source == TCodePage::Utf8 || *source == TCodePage::Utf16LE ||
+                 *source == TCodePage::Utf16BE))
+    return utf8;
+  const std::string legacy = source ? EncodeTo(utf8, *source) : Utf8ToLegacy(utf8);
   if (DecodeText(legacy) == utf8) return legacy;
   return utf8;
 }
 
 }  // namespace
 
-TCmtdGen::TCmtdGen(TMDIChild& window, const std::string& fileName, bool rev1999)
-    : FMdi(window), FRev1999(rev1999) {
+TCmtdGen::TCmtdGen(TMDIChild& window, const std::string& fileName, bool rev1999,
+                   TCmtdDataType dataType, bool combined)
+    : FMdi(window), FRev1999(rev1999 && !combined), FDataType(dataType), FCombined(combined) {
+  if (combined) {
+    FCfgFileName = CompanionFile(fileName, ".CFF");
+    FDatFileName = FInfFileName = FCfgFileName;
+    return;
+  }
   FCfgFileName = FindFileIgnoringCase(fileName);
   if (FCfgFileName.empty()) FCfgFileName = fileName;
   FDatFileName = CompanionFile(FCfgFileName, ".DAT");
   FInfFileName = CompanionFile(FCfgFileName, ".INF");
 }
 
-double TCmtdGen::ScaleFor(double m) {
+double TCmtdGen::ScaleFor(double m, double maxCode) {
   if (!(m > 0) || !std::isfinite(m)) return 0.001;
   // Thousandths, so that a peak codes between a half and the whole of the range; for values
   // so small that a thousandth would leave them a few thousand codes, finer decades.
   int decimals = 3;
-  while (m * std::pow(10.0, decimals) / 32767 < 0.1 && decimals < 300) ++decimals;
+  while (m * std::pow(10.0, decimals) / maxCode < 0.1 && decimals < 300) ++decimals;
   const double p = std::pow(10.0, decimals);
-  return std::trunc(m * p / 32767 + 1) / p;
+  return std::trunc(m * p / maxCode + 1) / p;
 }
 
 void TCmtdGen::Sorszamoz() {
@@ -158,16 +285,7 @@ bool TCmtdGen::CsatornaTerv() {
       a.Dimenzio = Trim(c.Units());
       a.Irhato = irhato;
       if (irhato) {
-        if (vanCmtd && c.InfSzorzo() != 0 && KeepsCodes(c, c.InfSzorzo(), c.InfTag())) {
-          a.Szorzo = c.InfSzorzo();
-          a.Tag = c.InfTag();
-        } else {
-          a.Szorzo = ScaleFor(MaxAbs(c));
-          a.Tag = 0;
-        }
-        // The codes are computed with the values the reader will take from the header.
-        a.Szorzo = ReadBack(PontFloatToStrF(a.Szorzo, TFloatFormat::ffGeneral, 8, 0));
-        a.Tag = ReadBack(PontFloatToStrF(a.Tag, TFloatFormat::ffGeneral, 8, 0));
+        PlanCoding(a, vanCmtd && c.InfSzorzo() != 0);
         a.Skew = c.InfSkew();
         a.Primer = c.InfPrimer();
         a.PrimRatio = c.InfPrimRatio();
@@ -189,6 +307,97 @@ bool TCmtdGen::CsatornaTerv() {
     }
   }
   return true;
+}
+
+void TCmtdGen::PlanCoding(TAnal& a, bool kept) const {
+  const TZirCurve& c = *a.Curve;
+  const double keptA = c.InfSzorzo(), keptB = c.InfTag();
+  kept = kept && UsableScaling(keptA, keptB);
+  // The record's own a and b are written in full, so that the reader takes the very numbers
+  // the codes were made with; a scaling of our own in eight digits, with the codes computed
+  // from what the reader will take from that text.
+  auto useKept = [&](TCoding coding) {
+    a.Coding = coding;
+    a.Szorzo = keptA;
+    a.Tag = keptB;
+    a.SzorzoText = ShortestFloatText(keptA);
+    a.TagText = ShortestFloatText(keptB);
+  };
+  const double peak = MaxAbs(c);
+  auto useScale = [&](double scale, TCoding coding) {
+    a.Coding = coding;
+    a.SzorzoText = PontFloatToStrF(scale, TFloatFormat::ffGeneral, 8, 0);
+    a.Szorzo = ReadBack(a.SzorzoText);
+    // Eight digits that round the scale down would push the peak past the last code.
+    if (peak / a.Szorzo > a.CodeLimit) {
+      a.SzorzoText = ShortestFloatText(scale);
+      a.Szorzo = scale;
+    }
+    a.Tag = 0;
+    a.TagText = "0";
+  };
+  auto range = [&](const char* lo, const char* hi) {
+    a.MinText = lo;
+    a.MaxText = hi;
+  };
+  switch (FDataType) {
+    case TCmtdDataType::Binary:
+      // 16-bit codes: a value between them is rounded to the nearest, which is the type's
+      // nature.
+      a.CodeLimit = 32767;
+      range("-32767", "32767");
+      if (kept && KeepsCodes(c, keptA, keptB, a.CodeLimit))
+        useKept(TCoding::Whole);
+      else
+        useScale(ScaleFor(peak), TCoding::Whole);
+      return;
+    case TCmtdDataType::Binary32:
+      a.CodeLimit = 2147483647;
+      range("-2147483647", "2147483647");
+      if (kept && KeepsCodes(c, keptA, keptB, a.CodeLimit))
+        useKept(TCoding::Whole);
+      else
+        useScale(ScaleFor(peak, a.CodeLimit), TCoding::Whole);
+      return;
+    case TCmtdDataType::Float32:
+      range("-3.4028235e+38", "3.4028235e+38");
+      // Integer codes up to 2^24 and the floats of a FLOAT32 record keep their a and b; other
+      // values are written as floats of their own.
+      if (kept && EveryFloatCode(c, keptA, keptB))
+        useKept(TCoding::Float);
+      else
+        useScale(1, TCoding::Float);
+      return;
+    case TCmtdDataType::Ascii:
+      break;
+  }
+  // ASCII writes any number: the record's codes of any width, values between codes in full.
+  double lo = 0, hi = 0;
+  bool found = false;
+  if (kept && ExactCodes(c, keptA, keptB, lo, hi)) {
+    useKept(TCoding::Exact);
+    found = true;
+  } else if (kept && WholeCodes(c, keptA, keptB, 1e-9, lo, hi)) {
+    useKept(TCoding::Whole);
+    found = true;
+  } else {
+    useScale(ScaleFor(peak), TCoding::Whole);
+    found = WholeCodes(c, a.Szorzo, a.Tag, 1e-9, lo, hi);
+    if (!found) {
+      useScale(1, TCoding::Exact);
+      found = ExactCodes(c, 1, 0, lo, hi);
+    }
+  }
+  a.CodeLimit = kMaxExactWhole;
+  if (!found || !(lo <= hi) || (lo >= -32767 && hi <= 32767)) {
+    range("-32767", "32767");
+    return;
+  }
+  // Codes beyond 16 bits: the range says so, and 99999 marks a missing sample only where no
+  // value can be 99999.
+  a.MinText = ShortestFloatText(std::floor(lo));
+  a.MaxText = ShortestFloatText(std::ceil(hi));
+  a.MissingEmpty = std::floor(lo) <= kMissing && kMissing <= std::ceil(hi);
 }
 
 double TCmtdGen::Elteres(const std::vector<TSegment>& list, const TZirCurve& g) {
@@ -367,15 +576,16 @@ std::string TCmtdGen::CfgSzoveg() const {
   line(std::to_string(nA + nD) + "," + std::to_string(nA) + "A," + std::to_string(nD) + "D");
   for (size_t k = 0; k < nA; ++k) {
     const TAnal& a = AnalList[k];
-    line(std::to_string(k + 1) + "," + FieldsToStr(a.Name) + ",,," + FieldsToStr(a.Dimenzio) + "," +
-         PontFloatToStrF(a.Szorzo, TFloatFormat::ffGeneral, 8, 0) + "," +
-         PontFloatToStrF(a.Tag, TFloatFormat::ffGeneral, 8, 0) + "," + PontFloatToStr(a.Skew) +
-         ",-32767,32767," + FieldsToStr(a.PrimRatio) + "," + FieldsToStr(a.SecRatio) + "," +
+    line(std::to_string(k + 1) + "," + FieldsToStr(a.Name) + "," + FieldsToStr(a.Curve->Phase()) +
+         "," + FieldsToStr(a.Curve->Circuit()) + "," + FieldsToStr(a.Dimenzio) + "," +
+         a.SzorzoText + "," + a.TagText + "," + ShortestFloatText(a.Skew) + "," + a.MinText + "," +
+         a.MaxText + "," + FieldsToStr(a.PrimRatio) + "," + FieldsToStr(a.SecRatio) + "," +
          FieldsToStr(a.Primer));
   }
   for (size_t k = 0; k < nD; ++k) {
     const TDigital& d = DigitList[k];
-    line(std::to_string(k + 1) + "," + FieldsToStr(d.Name) + ",,," + (d.NormalState ? "1" : "0"));
+    line(std::to_string(k + 1) + "," + FieldsToStr(d.Name) + "," + FieldsToStr(d.Curve->Phase()) +
+         "," + FieldsToStr(d.Curve->Circuit()) + "," + (d.NormalState ? "1" : "0"));
   }
   line(FMdi.LineFrek().LineFrekStr());
   if (FIdobelyeg) {
@@ -385,9 +595,17 @@ std::string TCmtdGen::CfgSzoveg() const {
     line(std::to_string(FFrekvList.size()));
     for (const TSegment& seg : FFrekvList) line(seg.Text + "," + std::to_string(seg.EndSamp));
   }
-  line(RogzIdoCmtdSzoveg(FMdi.MintaIdo(), FKezdRelativIdo));
-  line(RogzIdoCmtdSzoveg(FMdi.MintaIdo(), 0));
-  line("ASCII");
+  // The stamps to the microsecond the record had them, and its trigger as it was written also
+  // where it could not be the time origin.
+  const TCmtdInfAdat& stamps = FMdi.CmtdInf();
+  if (stamps.HasStamps) {
+    line(RogzIdoCmtdSzoveg(FMdi.MintaIdo(), FKezdRelativIdo + stamps.OriginMicros / 1000.0));
+    line(RogzIdoCmtdSzoveg(stamps.Trigger, stamps.TriggerMicros / 1000.0));
+  } else {
+    line(RogzIdoCmtdSzoveg(FMdi.MintaIdo(), FKezdRelativIdo));
+    line(RogzIdoCmtdSzoveg(FMdi.MintaIdo(), 0));
+  }
+  line(CmtdDataTypeName(FDataType));
   line(GText(FMultiplier));
   if (!FRev1999) {
     line(FMdi.TimeInfo().empty() ? "+2h00,+2h00" : FMdi.TimeInfo());
@@ -426,10 +644,17 @@ void TCmtdGen::SorIdo(int64_t p, double& t, double& h) const {
   t = FKezdRelativIdo + elapsed;
 }
 
+size_t TCmtdGen::RecordSize() const {
+  size_t width = 2;
+  if (FDataType == TCmtdDataType::Binary32 || FDataType == TCmtdDataType::Float32) width = 4;
+  return 8 + AnalList.size() * width + (DigitList.size() + 15) / 16 * 2;
+}
+
 bool TCmtdGen::DatIr(TOutFile& out) {
   ProgressThrottle progress(FProgress, FJelekDbSzama);
-  // Rows are built in a buffer of their own: a row is at most 22 characters a field.
-  const size_t rowMax = 22 * (AnalList.size() + DigitList.size() + 2) + 2;
+  const bool ascii = FDataType == TCmtdDataType::Ascii;
+  // Rows are built in a buffer of their own: an ASCII row is at most 32 characters a field.
+  const size_t rowMax = ascii ? 32 * (AnalList.size() + DigitList.size() + 2) + 2 : RecordSize();
   std::vector<char> buffer(std::max<size_t>(TOutFile::kFlushSize, 4 * rowMax));
   char* const begin = buffer.data();
   char* const limit = begin + buffer.size() - rowMax;
@@ -439,6 +664,7 @@ bool TCmtdGen::DatIr(TOutFile& out) {
     w = begin;
     return !out.Failed();
   };
+  std::vector<uint16_t> status((DigitList.size() + 15) / 16);
   // Curves on the grid curve's own times are read by index.
   for (TAnal& a : AnalList)
     a.Racson =
@@ -464,12 +690,17 @@ bool TCmtdGen::DatIr(TOutFile& out) {
       t = FKezdRelativIdo + elapsed;
       stamp = std::trunc(elapsed * 1000 / FMultiplier);
     }
-    w = PutInt(w, p + 1);
-    *w++ = ',';
-    w = PutInt(w, static_cast<int64_t>(stamp));
-    for (TAnal& a : AnalList) {
+    if (ascii) {
+      w = PutInt(w, p + 1);
       *w++ = ',';
-      int64_t code = kMissing;
+      w = PutInt(w, static_cast<int64_t>(stamp));
+    } else {
+      w = PutLe32(w, static_cast<uint32_t>(p + 1));
+      w = PutLe32(w, static_cast<uint32_t>(stamp));
+    }
+    for (TAnal& a : AnalList) {
+      double v = 0;
+      bool valid = false;
       if (a.Irhato) {
         const TZirCurve& c = *a.Curve;
         const int n = c.PointCount();
@@ -487,16 +718,55 @@ bool TCmtdGen::DatIr(TOutFile& out) {
               j = j + 1;
           }
         }
-        double v;
-        if (j >= 0 && c.ValidY(j, v)) {
-          const double q = (v - a.Tag) / a.Szorzo;
-          if (std::fabs(q) <= 32767.5) code = std::clamp<int64_t>(RoundCode(q), -32767, 32767);
-        }
+        valid = j >= 0 && c.ValidY(j, v) && std::isfinite(v);
       }
-      w = PutInt(w, code);
+      // A value that no code of the channel holds is written as missing; the binary types
+      // mark it with their most negative number (a float's is -FLT_MAX).
+      if (FDataType == TCmtdDataType::Float32) {
+        float code = 0;
+        if (valid && !ExactFloatCode(v, a.Szorzo, a.Tag, code)) {
+          const double q = (v - a.Tag) / a.Szorzo;
+          code = static_cast<float>(q);
+          valid = std::fabs(q) <= FLT_MAX && !TRawSamples::IsMissingFloat(code);
+        }
+        uint32_t bits = TRawSamples::kMissingFloatBits;
+        if (valid) std::memcpy(&bits, &code, 4);
+        w = PutLe32(w, bits);
+        continue;
+      }
+      if (ascii && a.Coding == TCoding::Exact) {
+        *w++ = ',';
+        double code = 0;
+        if (valid && !ExactCode(v, a.Szorzo, a.Tag, code)) code = (v - a.Tag) / a.Szorzo;
+        if (valid && std::isfinite(code))
+          w = std::fabs(code) < 1e15 && code == std::trunc(code)
+                  ? PutInt(w, static_cast<int64_t>(code))
+                  : PutShortest(w, code);
+        else if (!a.MissingEmpty)
+          w = PutInt(w, kMissing);
+        continue;
+      }
+      const double q = valid ? (v - a.Tag) / a.Szorzo : 0;
+      valid = valid && std::fabs(q) <= a.CodeLimit + 0.5;
+      const int64_t code =
+          valid ? std::clamp<int64_t>(RoundCode(q), static_cast<int64_t>(-a.CodeLimit),
+                                      static_cast<int64_t>(a.CodeLimit))
+                : 0;
+      if (FDataType == TCmtdDataType::Binary) {
+        w = PutLe16(w, static_cast<uint16_t>(valid ? code : -32768));
+      } else if (FDataType == TCmtdDataType::Binary32) {
+        w = PutLe32(w, static_cast<uint32_t>(valid ? code : -2147483648LL));
+      } else {
+        *w++ = ',';
+        if (valid)
+          w = PutInt(w, code);
+        else if (!a.MissingEmpty)
+          w = PutInt(w, kMissing);
+      }
     }
-    for (TDigital& d : DigitList) {
-      *w++ = ',';
+    std::fill(status.begin(), status.end(), uint16_t{0});
+    for (size_t k = 0; k < DigitList.size(); ++k) {
+      TDigital& d = DigitList[k];
       if (d.Irhato) {
         // Sample and hold: the last stored change at or before the row (within half an
         // interval after it); nothing before the channel's first sample.
@@ -508,10 +778,20 @@ bool TCmtdGen::DatIr(TOutFile& out) {
           ++d.Index;
         }
       }
-      w = PutInt(w, d.Van ? d.EErt : 0);
+      const int64_t value = d.Van ? d.EErt : 0;
+      if (ascii) {
+        *w++ = ',';
+        w = PutInt(w, value);
+      } else if (value != 0) {
+        status[k / 16] = static_cast<uint16_t>(status[k / 16] | (1u << (k % 16)));
+      }
     }
-    *w++ = '\r';
-    *w++ = '\n';
+    if (ascii) {
+      *w++ = '\r';
+      *w++ = '\n';
+    } else {
+      for (uint16_t word : status) w = PutLe16(w, word);
+    }
     if (w >= limit && !flush()) return false;
     if (!progress.Step(p)) return false;
   }
@@ -534,10 +814,12 @@ bool TCmtdGen::FileKonvertal() {
     TimeMultiplierSzamol();
 
     // The side file goes with the record: from the record's own (or the original's) side
-    // file, so that what the program does not write survives.
-    TCfgAdat2 rec(FCfgFileName, FMdi.FajlNevOrig());
+    // file, so that what the program does not write survives. A combined file holds it as a
+    // section of its own and writes over no side file.
+    TCfgAdat2 rec(FCombined ? ChangeFileExt(FCfgFileName, ".CFG") : FCfgFileName,
+                  FMdi.FajlNevOrig());
     rec.InfFile().Rename(FInfFileName, false);
-    CheckInfWritable(rec);
+    if (!FCombined) CheckInfWritable(rec);
 
     const double oldMultiplier = FMdi.TimeMultiplier();
     FMdi.SetTimeMultiplier(FMultiplier);
@@ -549,23 +831,51 @@ bool TCmtdGen::FileKonvertal() {
                   Tr("Nothing was saved: the files that were there are unchanged.");
       return false;
     };
-    TOutFile* cfg = files.Add(FCfgFileName, error);
-    if (!cfg) return fail(FCfgFileName, error);
-    TOutFile* dat = files.Add(FDatFileName, error);
-    if (!dat) return fail(FDatFileName, error);
-    TOutFile* inf = files.Add(FInfFileName, error);
-    if (!inf) return fail(FInfFileName, error);
-
-    cfg->Write(EncodeHeader(CfgSzoveg()));
-    if (!DatIr(*dat)) {
-      if (dat->Failed()) return fail(FDatFileName, dat->Error());
+    auto cancelled = [&] {
       FMdi.SetTimeMultiplier(oldMultiplier);
       FEredmeny = Tr("Saving was cancelled. Nothing was saved.");
       return false;
+    };
+    std::optional<TCodePage> readIn;
+    TCodePage cp;
+    if (CodePageFromName(FMdi.Encoding(), cp)) readIn = cp;
+    const std::string header = EncodeHeader(CfgSzoveg(), readIn);
+    if (FCombined) {
+      TOutFile* cff = files.Add(FCfgFileName, error);
+      if (!cff) return fail(FCfgFileName, error);
+      PutZavInf(rec.InfFile(), FMdi);
+      PutCmtdInf(rec.InfFile(), FMdi);
+      std::string inf = rec.InfFile().FileBytes();
+      if (!inf.empty() && inf.back() != '\n') inf += "\r\n";
+      cff->Write("--- file type: CFG ---\r\n");
+      cff->Write(header);
+      cff->Write("--- file type: INF ---\r\n");
+      cff->Write(inf);
+      // Nothing is known of the record that a header file would describe.
+      cff->Write("--- file type: HDR ---\r\n");
+      // A binary section says how many bytes it holds, so that a reader finds its end
+      // without looking into the bytes.
+      if (FDataType == TCmtdDataType::Ascii)
+        cff->Write("--- file type: DAT ASCII ---\r\n");
+      else
+        cff->Write("--- file type: DAT BINARY: " +
+                   std::to_string(static_cast<uint64_t>(FJelekDbSzama) * RecordSize()) +
+                   " ---\r\n");
+      if (!DatIr(*cff)) return cff->Failed() ? fail(FCfgFileName, cff->Error()) : cancelled();
+    } else {
+      TOutFile* cfg = files.Add(FCfgFileName, error);
+      if (!cfg) return fail(FCfgFileName, error);
+      TOutFile* dat = files.Add(FDatFileName, error);
+      if (!dat) return fail(FDatFileName, error);
+      TOutFile* inf = files.Add(FInfFileName, error);
+      if (!inf) return fail(FInfFileName, error);
+
+      cfg->Write(header);
+      if (!DatIr(*dat)) return dat->Failed() ? fail(FDatFileName, dat->Error()) : cancelled();
+      PutZavInf(rec.InfFile(), FMdi);
+      PutCmtdInf(rec.InfFile(), FMdi);
+      inf->Write(rec.InfFile().FileBytes());
     }
-    PutZavInf(rec.InfFile(), FMdi);
-    PutCmtdInf(rec.InfFile(), FMdi);
-    inf->Write(rec.InfFile().FileBytes());
     error = files.Commit();
     if (!error.empty()) {
       const size_t colon = error.find(": ");

@@ -125,6 +125,11 @@ void CmtdDataToInfData(const TCfgAdat2& rec, TZirCurves& curves, TCmtdInfAdat& a
     c.SetInfSkew(a->FSkew);
   }
   adat.VanCmtdAdat = true;
+  auto belowMilli = [](int32_t micro) { return ((micro % 1000) + 1000) % 1000; };
+  adat.HasStamps = true;
+  adat.Trigger = rec.RogzIdo();
+  adat.TriggerMicros = belowMilli(rec.FRMicroSec);
+  adat.OriginMicros = rec.TriggerUnusable() ? belowMilli(rec.FKMicroSec) : 0;
 }
 
 bool LoadCmtdInf(TCfgAdat2& rec, TCmtdInfAdat& adat, std::string& devID, double& timeMultiplier,
@@ -151,6 +156,9 @@ bool LoadCmtdInf(TCfgAdat2& rec, TCmtdInfAdat& adat, std::string& devID, double&
       c.SetInfPrimer(inf.ReadString(section, "Primer", "P"));
       c.SetInfPrimRatio(inf.ReadString(section, "PrimRatio", "1"));
       c.SetInfSecRatio(inf.ReadString(section, "SecRatio", "1"));
+      // Side files of older versions keep no phase or circuit: the curve's own stay then.
+      c.SetPhase(inf.ReadString(section, "Phase", c.Phase()));
+      c.SetCircuit(inf.ReadString(section, "Circuit", c.Circuit()));
     }
     return true;
   } catch (const std::exception&) {
@@ -233,12 +241,27 @@ void PutFormat(TKxInfFileW& inf, const TMDIChild& window,
 
 }  // namespace
 
+namespace {
+
+// The analysis section goes with the display format: written when there are roles, removed
+// when the user cleared them.
+void PutRoles(TKxInfFileW& inf, const TMDIChild& window) {
+  if (window.Roles().empty())
+    inf.EraseSection(kInfRoles);
+  else
+    inf.WriteString(kInfRoles, "Roles", window.Roles());
+}
+
+}  // namespace
+
 void PutZavInf(TKxInfFileW& inf, const TMDIChild& window) {
   PutFormat(inf, window, CurvesInChannelOrder(window));
+  PutRoles(inf, window);
 }
 
 void PutTemplateInf(TKxInfFileW& inf, const TMDIChild& window) {
   PutFormat(inf, window, CurvesInDisplayOrder(window));
+  PutRoles(inf, window);
 }
 
 void PutCmtdInf(TKxInfFileW& inf, const TMDIChild& window) {
@@ -267,6 +290,8 @@ void PutCmtdInf(TKxInfFileW& inf, const TMDIChild& window) {
     inf.WriteString(section, "Primer", c->InfPrimer());
     inf.WriteString(section, "PrimRatio", c->InfPrimRatio());
     inf.WriteString(section, "SecRatio", c->InfSecRatio());
+    inf.WriteString(section, "Phase", TCfgAdat2::FieldsToStr(c->Phase()));
+    inf.WriteString(section, "Circuit", TCfgAdat2::FieldsToStr(c->Circuit()));
   }
   EraseLeftOver(inf, before, written, kInfCmtdAnalog);
 }

@@ -9,6 +9,7 @@
 
 #include "curves/ZirCurves.h"
 #include "records/CfgAdat.h"
+#include "records/RogzIdo.h"
 
 namespace tavlon {
 
@@ -21,11 +22,20 @@ class TMDIChild;
 struct TCmtdInfAdat {
   std::vector<TFrek> InfFrekvenciak;
   bool VanCmtdAdat = false;
+  // The header's time stamps finer than the window's stamp, which holds whole milliseconds,
+  // so that a save writes them as they were: the trigger as written (the window's stamp is
+  // the first sample's when the trigger could not be the time origin) with its microseconds
+  // below the millisecond, and the microseconds by which the curves' time 0 lies after the
+  // window's stamp. Only a COMTRADE record read from its file has them.
+  bool HasStamps = false;
+  TRogzIdo Trigger;
+  int TriggerMicros = 0;
+  int OriginMicros = 0;
 };
 
-// After a COMTRADE record was read into curves: its rate segments, and each analog curve that
-// is still its channel (same identifier and name) takes the channel's a, b, skew, primary,
-// secondary and PS flag.
+// After a COMTRADE record was read into curves: its rate segments and time stamps, and each
+// analog curve that is still its channel (same identifier and name) takes the channel's a, b,
+// skew, primary, secondary and PS flag.
 void CmtdDataToInfData(const TCfgAdat2& rec, TZirCurves& curves, TCmtdInfAdat& adat);
 
 // Applies the side file's COMTRADE data to a window (its rate segments, device ID, time

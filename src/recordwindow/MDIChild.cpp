@@ -56,6 +56,10 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FEredetiJelDb = rec.EredetiJelDb;
   FJelIDMax = rec.JelIDMax;
   FWarnings = std::move(rec.Warnings);
+  FRevision = rec.Revision;
+  FDataType = rec.DataType;
+  FEncoding = rec.Encoding;
+  FRoles = rec.Roles;
   FCmtdInf = std::move(rec.CmtdInf);
   FOsszefuzott = rec.Osszefuzott;
   RefreshCaption();
@@ -80,6 +84,11 @@ void TMDIChild::BetoltesBefejez(bool formatted, int zoomIx, double viewStart, do
   FTimeScale.SetAblakPozicio(0);
   FMarkers.Clear();
   SetXFelb(TTimeScale::ZoomAt(ix));
+  // A short record that would fill less than a third of the view opens fitted to it (a
+  // record with its own stored view keeps that).
+  if (double first, last; !formatted && CurveAreaWidth() > 0 && SamplesSpan(first, last) &&
+                          (last - first) * XFelb() < CurveAreaWidth() / 3.0)
+    ZoomToFit();
   if (formatted) {
     if (viewStart != kNincs) SetAblakPozicio(IdoToPoz(viewStart, 0));
     const bool bal = MarkerVan(balIdo), jobb = MarkerVan(jobbIdo);
@@ -249,6 +258,8 @@ TGraphPaintParams TMDIChild::StripPaintParams(int ix) const {
   p.VisibleGrid = FSettings.VisibleGrid;
   p.BackColor = FSettings.DefBackColor;
   p.LastVisible = ix == UtolsoLathGraphIx();
+  p.MinTime = MinRelIdo();
+  p.MaxTime = MaxRelIdo();
   return p;
 }
 

@@ -108,6 +108,8 @@ class TMDIChild : public TMarkerHost {
   // --- Navigation (MDIChildNavigation.cpp) ---------------------------------------------------
   // The whole record (its samples) in the view: the finest zoom at which it fits, from its
   // first sample.
+  // The first and the last sample time of all curves; false without a sample.
+  bool SamplesSpan(double& first, double& last) const;
   void ZoomToFit();
   // The span between the two markers in the middle of the view, at the finest zoom that shows
   // it with a margin; false without both markers.
@@ -338,6 +340,15 @@ class TMDIChild : public TMarkerHost {
   const std::string& Caption() const { return FCaption; }
   // What the reader worked around while loading (shown beside the record).
   const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // What the record's file is: its COMTRADE revision (0 for a legacy record), data type and
+  // header encoding, as read.
+  int Revision() const { return FRevision; }
+  // The channel roles the user gave for the fault analysis ("VA=1,...,TRIP=D1"); empty: found
+  // from the channels' names, phases and units.
+  const std::string& Roles() const { return FRoles; }
+  void SetRoles(const std::string& roles) { FRoles = roles; }
+  const std::string& DataType() const { return FDataType; }
+  const std::string& Encoding() const { return FEncoding; }
   void RefreshCaption();
 
   // --- Selection (MDIChildMarkers.cpp) --------------------------------------------------------
@@ -414,6 +425,9 @@ class TMDIChild : public TMarkerHost {
   int FJelIDMax = 0;
   std::string FCaption;
   std::vector<std::string> FWarnings;
+  int FRevision = 0;
+  std::string FDataType, FEncoding;
+  std::string FRoles;
   TCmtdInfAdat FCmtdInf;
   bool FOsszefuzott = false;
   uint64_t FEditGeneration = 0;

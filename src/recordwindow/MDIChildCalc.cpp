@@ -47,8 +47,11 @@ TZirCurve* TMDIChild::KepzettGorbe(const TKepzesLeiro& d, const std::string& nam
   const TZirGraph* kiv2 = FSelection.Kiv2Graph();
   const TZirCurve* kiv2Curve = kiv2 && kiv2->CurveCount() > 0 ? kiv2->ZirCurve(0) : nullptr;
   FZirCurves.Move(FZirCurves.Count() - 1, std::min(at, FZirCurves.Count() - 1));
-  SetCurves(true);
-  const int newRow = FLayout.IndexOfGraph(FLayout.GraphOf(c));
+  // The new strip goes right after the selected row; every other strip stays as the user
+  // arranged it (sorted, combined, pasted or separated).
+  const int newRow = row >= 0 && row < FLayout.RowCount() ? row + 1 : FLayout.RowCount();
+  FLayout.InsertGraph(newRow, c);
+  SetCurves(false);
   FSelection.Reset(newRow);
   // The second strip chosen before is found again; the new strip is never it.
   const int kiv2Row = kiv2Curve ? FLayout.IndexOfGraph(FLayout.GraphOf(kiv2Curve)) : -1;

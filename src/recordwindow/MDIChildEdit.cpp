@@ -199,6 +199,7 @@ bool TMDIChild::CombineCurves(TMDIChild& source, TZirGraph* from, int curveIx, T
   TZirCurve* c = HozzaVesz(source, from, curveIx, target, confirm);
   if (!c) return false;
   target->AddCurve(c);
+  target->GiveDistinctColor(*c);
   FSelection.Reset(FLayout.IndexOfGraph(target));
   UpdateCurves();
   EditDone();
@@ -241,6 +242,7 @@ bool TMDIChild::CombineWithSelected(TCurveClipboard& clip) {
   }
   TZirCurve& moved = FZirCurves.Adopt(clip.Curves().Extract(0));
   s->AddCurve(&moved);
+  s->GiveDistinctColor(moved);
   FSelection.Reset(FLayout.IndexOfGraph(s));
   clip.Clear();
   UpdateCurves();

@@ -24,9 +24,7 @@ void TMDIChild::ZoomTo(int ix, double ido, int64_t pixel) {
   FZooming = false;
 }
 
-void TMDIChild::ZoomToFit() {
-  // The samples themselves, not the window's limits (which a short record pads to 600 ms).
-  double first = 0, last = 0;
+bool TMDIChild::SamplesSpan(double& first, double& last) const {
   bool any = false;
   for (int i = 0; i < FZirCurves.Count(); ++i) {
     const TZirCurve& c = FZirCurves.Items(i);
@@ -35,12 +33,33 @@ void TMDIChild::ZoomToFit() {
     last = any ? std::max(last, c.X(c.PointCount() - 1)) : c.X(c.PointCount() - 1);
     any = true;
   }
-  if (!any || !(last > first)) {
+  return any;
+}
+
+void TMDIChild::ZoomToFit() {
+  // The samples themselves, not the window's limits (which a short record pads to 600 ms).
+  double first = 0, last = 0;
+  if (!SamplesSpan(first, last) || !(last > first)) {
     first = MinRelIdo();
     last = MaxRelIdo();
   }
-  const int ix = FTimeScale.FinestWithin(last - first, CurveAreaWidth());
-  ZoomTo(ix, first, 0);
+  // Exactly the samples' span across the view: a resolution between the table's steps, kept
+  // as the nearest step's index (what files and settings store, and where zooming goes on).
+  const double span = last - first;
+  const int width = CurveAreaWidth();
+  const int ix = FTimeScale.FinestWithin(span, width);
+  if (width <= 0 || !(span > 0)) return ZoomTo(ix, first, 0);
+  double r = static_cast<double>(width) / span;
+  const int finer = ix + 1;
+  const bool finerUsable = TTimeScale::ValidViewZoomIx(finer) && FTimeScale.Fits(finer);
+  r = std::max(r, TTimeScale::ZoomAt(ix));
+  r = std::min(r, finerUsable ? TTimeScale::ZoomAt(finer) : TTimeScale::ZoomAt(ix));
+  const bool nearerFiner =
+      finerUsable && std::log(TTimeScale::ZoomAt(finer) / r) < std::log(r / TTimeScale::ZoomAt(ix));
+  FZooming = true;
+  FTimeScale.SetXFelbIx(nearerFiner ? finer : ix);
+  SetXFelbAt(r, first, 0);
+  FZooming = false;
 }
 
 bool TMDIChild::ZoomToSpan(double t1, double t2) {

@@ -12,25 +12,18 @@ namespace tavlon {
 TSaveReport TMDIChild::Save(const TSaveOptions& options) {
   using K = TSaveReport::TKind;
   TSaveReport report;
-  std::string name = FFileName;
-  const std::string ext = ExtractFileExt(name);
-  if (SameTextAscii(ext, ".CFF")) {
-    // A combined record is saved as a header and a data file beside it; files of those names
-    // that are there already belong to another record, so the user says whether they go.
-    name = ChangeFileExt(name, ".CFG");
-    for (const char* companion : {".CFG", ".DAT"}) {
-      const std::string there = FindFileIgnoringCase(ChangeFileExt(name, companion));
-      if (there.empty()) continue;
-      const std::string question =
-          FormatMessageText(Tr("%s already exists.\nDo you want to replace it?"), {there});
-      if (!options.Confirm || !options.Confirm(question)) {
-        report.Text = Tr("Nothing was saved.");
-        return report;
-      }
-    }
-  }
-  if (SameTextAscii(ExtractFileExt(name), ".CFG")) {
-    TCmtdGen gen(*this, name, options.Revision1999);
+  // Files of these names that are there already belong to another record: the user says
+  // whether they go.
+  auto mayReplace = [&](const std::string& path) {
+    const std::string there = FindFileIgnoringCase(path);
+    if (there.empty()) return true;
+    const std::string question =
+        FormatMessageText(Tr("%s already exists.\nDo you want to replace it?"), {there});
+    if (options.Confirm && options.Confirm(question)) return true;
+    report.Text = Tr("Nothing was saved.");
+    return false;
+  };
+  auto saveCmtd = [&](TCmtdGen& gen) {
     gen.SetProgress(options.Progress);
     report.Saved = gen.FileKonvertal();
     report.Text = gen.Eredmeny();
@@ -41,6 +34,25 @@ TSaveReport TMDIChild::Save(const TSaveOptions& options) {
     }
     Changed();
     return report;
+  };
+  std::string name = FFileName;
+  const std::string ext = ExtractFileExt(name);
+  if (options.Combined && !SameTextAscii(ext, ".ZAV")) {
+    // One combined file in place of the record's name; one beside a record of another name
+    // is a file the user did not name.
+    TCmtdGen gen(*this, name, false, options.DataType, true);
+    if (!SameFile(gen.CfgFileName(), name) && !mayReplace(gen.CfgFileName())) return report;
+    return saveCmtd(gen);
+  }
+  if (SameTextAscii(ext, ".CFF")) {
+    // A combined record is saved as a header and a data file beside it.
+    name = ChangeFileExt(name, ".CFG");
+    for (const char* companion : {".CFG", ".DAT"})
+      if (!mayReplace(ChangeFileExt(name, companion))) return report;
+  }
+  if (SameTextAscii(ExtractFileExt(name), ".CFG")) {
+    TCmtdGen gen(*this, name, options.Revision1999, options.DataType);
+    return saveCmtd(gen);
   }
   if (SameTextAscii(ExtractFileExt(name), ".ZAV")) {
     report = ZavMent(*this, name, FSettings.DefAnalogHigh, options.Progress);

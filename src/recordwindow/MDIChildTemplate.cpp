@@ -104,6 +104,9 @@ bool TMDIChild::ZasBeolvFromIni(const std::string& name) {
   try {
     TKxInfFileW inf(name);
     ZasAlkalmaz(inf);
+    // A template that names the channel roles gives them to this record too.
+    const std::string roles = inf.ReadString(kInfRoles, "Roles", "");
+    if (!roles.empty()) FRoles = roles;
     EditDone();
     return true;
   } catch (const std::exception&) {

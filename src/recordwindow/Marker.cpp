@@ -12,6 +12,15 @@ namespace tavlon {
 
 namespace {
 
+// The range a curve is shown in: what its values are measured against.
+double CurveScale(const TZirCurve& c) {
+  return std::max(std::fabs(c.MinValue()), std::fabs(c.MaxValue()));
+}
+
+}  // namespace
+
+namespace {
+
 const char* const kNincsErtek = " - ";
 
 TMerTip FourierMerTip(int felh) {
@@ -226,7 +235,7 @@ void TMarker::MintaKijelez(int Index, int ValueIx, const TZirCurve& Curve) {
   TMeresReszlet reszlet;
   const std::optional<double> v = MeresErtek(mtMinta, Curve, nullptr, k, &reszlet);
   SetColor(Index, ValueIx, reszlet.Exact ? kExactValueColor : kInterpolatedValueColor);
-  SetText(Index, ValueIx, v ? ErtekSzoveg(*v) : kNincsErtek);
+  SetText(Index, ValueIx, v ? MeasuredText(*v, Curve.Units(), CurveScale(Curve)) : kNincsErtek);
   SetVisible(Index, ValueIx, true);
 }
 
@@ -238,7 +247,7 @@ void TMarker::RMSKijelez(int Index, int ValueIx, const TZirCurve& Curve) {
     return;
   }
   const std::optional<double> v = MeresErtek(mtRMS, Curve, nullptr, Kornyezet());
-  const std::string text = v ? ErtekSzoveg(*v) : kNincsErtek;
+  const std::string text = v ? MeasuredText(*v, Curve.Units(), CurveScale(Curve)) : kNincsErtek;
   SetColor(Index, ValueIx, kMeasurementColor);
   SetText(Index, ValueIx, text);
   SetVisible(Index, ValueIx, true);
@@ -314,8 +323,13 @@ void TBalMarker::KetGorbeKijelez(int Index, int ValueIx, const TZirCurve& Curve)
       return;
     }
     if (Index == a) {
-      const std::optional<double> v = MeresErtek(FOwner.GetMertip(ValueIx), *u, i, Kornyezet());
-      const std::string text = v ? ErtekSzoveg(*v) : kNincsErtek;
+      const TMerTip tip = FOwner.GetMertip(ValueIx);
+      const std::optional<double> v = MeresErtek(tip, *u, i, Kornyezet());
+      const std::string text =
+          v ? MeasuredText(
+                  *v, MeasuredUnit(tip, u->Units(), i->Units()),
+                  tip == mtP || tip == mtQ || tip == mtS ? CurveScale(*u) * CurveScale(*i) : 0)
+            : kNincsErtek;
       SetText(Index, ValueIx, text);
       SetText(b, ValueIx, text);
     }
@@ -329,7 +343,7 @@ void TBalMarker::KetGorbeKijelez(int Index, int ValueIx, const TZirCurve& Curve)
 void TBalMarker::FourierKijelez(int Felh, int Index, int ValueIx, const TZirCurve& Curve) {
   SetColor(Index, ValueIx, kMeasurementColor);
   const std::optional<double> v = MeresErtek(FourierMerTip(Felh), Curve, nullptr, Kornyezet());
-  SetText(Index, ValueIx, v ? ErtekSzoveg(*v) : kNincsErtek);
+  SetText(Index, ValueIx, v ? MeasuredText(*v, Curve.Units(), CurveScale(Curve)) : kNincsErtek);
   SetVisible(Index, ValueIx, true);
 }
 

@@ -43,8 +43,17 @@ void DrawGridNameDrawCell(TCanvas& canvas, const TZirGraph* graph, const TNameCe
   const int x = cell.Left + 2;
   const int mid = (cell.Bottom - cell.Top) / 2 + cell.Top;
   if (c.JelTip() == JelTip_valos && c.JelNagyitas() != 15) {
-    Text(canvas, x, mid - th, name);
-    Text(canvas, x, mid, c.Units());
+    // Every curve's name, each below the other (a combined strip's others in their own pen
+    // colours unless the row is highlighted), then the top curve's units.
+    const int lines = graph->CurveCount() + 1;
+    int y = mid - lines * th / 2;
+    for (int i = 0; i < graph->CurveCount(); ++i, y += th) {
+      const TZirCurve& curve = *graph->ZirCurve(i);
+      if (i > 0 && !cell.Selected && !cell.SecondSelected) canvas.SetFontColor(curve.Pen().Color);
+      Text(canvas, x, y, curve.Name());
+    }
+    if (!cell.Selected && !cell.SecondSelected) canvas.SetFontColor(kBlack);
+    Text(canvas, x, y, c.Units());
     if (c.JelNagyitas() > 30) {
       canvas.SetFontColor(kBlack);
       canvas.SetBrushColor(cell.GridColor);

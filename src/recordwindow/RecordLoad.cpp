@@ -5,11 +5,13 @@
 
 #include "curves/RecordCurves.h"
 #include "records/CfgAdat2.h"
+#include "records/InfKeys.h"
 #include "records/RecordErrors.h"
 #include "recordwindow/RecordWindowSettings.h"
 #include "recordwindow/ZavFile.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
+#include "support/TextDecoding.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 
@@ -38,6 +40,10 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     out.DevID = rec.DevID();
     out.TimeMultiplier = rec.TimeMult();
     out.FileTipSzerk = rec.FileTip();
+    out.Revision = rec.RevisionClass();
+    out.DataType = rec.DataTypeName();
+    out.Encoding = CodePageName(rec.Encoding());
+    out.Roles = rec.InfFile().ReadString(kInfRoles, "Roles", "");
     out.LineFrek.SetLineFrekStr(rec.LineFrek().LineFrekStr());
     out.EredetiJelDb = rec.EredetiJelDB();
     int32_t jelIDMax = rec.JelIDMax();
@@ -71,6 +77,7 @@ std::string RecordFileLoad(const std::string& name, const TRecordWindowSettings&
         std::max<int64_t>(0, FileSize(name)) / static_cast<int64_t>(kZavMintaSize);
     return NotEnoughMemoryText(samples, static_cast<uint64_t>(samples) * 16);
   }
+  out.DataType = "ZAV";
   if (!message.empty() || !join) return message;
   bool last = false;
   for (int i = 1; i <= 99; ++i) {

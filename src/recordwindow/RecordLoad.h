@@ -25,6 +25,13 @@ struct TLoadedRecord {
   double TimeMultiplier = 1.0;
   TLineFrek LineFrek;
   uint8_t FileTipSzerk = 0;
+  // The COMTRADE revision (1991, 1999, 2013; 0 for a legacy record), the data file's type
+  // ("ASCII", "BINARY", "BINARY32", "FLOAT32"; "ZAV") and the header's encoding.
+  int Revision = 0;
+  std::string DataType;
+  std::string Encoding;
+  // The channel roles of the side file's "Roles" section (empty when none was stored).
+  std::string Roles;
   int EredetiJelDb = 0;
   int JelIDMax = 0;
   // What the reader worked around, for the user (the record opened all the same).

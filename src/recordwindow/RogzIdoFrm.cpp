@@ -1,5 +1,6 @@
 #include "recordwindow/RogzIdoFrm.h"
 
+#include "curves/CurveText.h"
 #include "curves/ZirCurve.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/ZirGraph.h"
@@ -45,6 +46,28 @@ void TRogzIdoFrm::Fill(const TMDIChild* window) {
   const std::string ext = ExtractFileExt(window->FajlNev());
   FInfo.push_back(SameTextAscii(ext, ".CFG") || SameTextAscii(ext, ".CFF") ? Tr("Comtrade file")
                                                                            : Tr("ZAV file"));
+  if (window->Revision() > 0) infoLine("Revision: %s", std::to_string(window->Revision()));
+  if (!window->DataType().empty()) infoLine("Data type: %s", window->DataType());
+  if (!window->Encoding().empty()) infoLine("Encoding: %s", window->Encoding());
+  infoLine("Line frequency: %s Hz", window->LineFrek().LineFrekStr());
+  // The sampling as the first analog curve holds it: its rates, samples and time span.
+  const TZirCurve* first = window->ElsoValosCurve();
+  if (first && first->PointCount() > 0) {
+    std::string rates;
+    int from = 0;
+    for (const TFrek& f : window->CmtdInf().InfFrekvenciak) {
+      if (!rates.empty()) rates += ", ";
+      rates += f.FFrekStr + " Hz (" + std::to_string(from + 1) + "-" +
+               std::to_string(f.FFrekMintaDb) + ")";
+      from = f.FFrekMintaDb;
+    }
+    if (!rates.empty()) infoLine("Sampling rates: %s", rates);
+    infoLine("Sample count: %s", std::to_string(first->PointCount()));
+    const double span = first->X(first->PointCount() - 1) - first->X(0);
+    infoLine("Duration: %s ms", ErtekSzoveg(span));
+    infoLine("First sample: %s ms", ErtekSzoveg(first->X(0)));
+  }
+  for (const std::string& w : window->Warnings()) infoLine("Warning: %s", w);
   if (window->Formatted())
     FInfo.push_back(Tr("This file contains format information saved by Tavlon"));
 }

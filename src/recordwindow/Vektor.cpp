@@ -213,9 +213,11 @@ std::vector<TVektorAdat> TVektorForm::DataRows(const TMeresKornyezet& k) const {
     a.Sor = v.Sorsz;
     a.Nev = v.Curve ? v.Curve->Name() : std::string();
     if (v.Curve && MarkerVan(k.JMPozicio)) {
-      int ix;
-      // The sample exactly at the right marker; none there gives 0.
-      if (v.Curve->Kereses(k.JMPozicio, ix) && !v.Curve->NotValid(ix)) a.Ertek = v.Curve->Y(ix);
+      // The curve's value at the right marker as the Curve Value box gives it: the sample
+      // there, else interpolated between its neighbours.
+      const TCurveValueAt at = v.Curve->ValueAtTime(k.JMPozicio);
+      a.Valid = at.Kind == TCurveValueAt::Valid;
+      if (a.Valid) a.Ertek = at.Value;
     }
     a.Abs = v.AbsErtek();
     a.Re = v.Re;

@@ -37,7 +37,8 @@ struct TVektor {
 struct TVektorAdat {
   int Sor = 0;
   std::string Nev;
-  double Ertek = 0;  // the sample exactly at the right marker, else 0
+  double Ertek = 0;    // the value at the right marker (interpolated between samples)
+  bool Valid = false;  // whether there is one: the marker on the curve, its samples valid
   double Abs = 0, Re = 0, Im = 0, Fok = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "recordwindow/ZirGraph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "recordwindow/CurveDrawing.h"
@@ -95,7 +96,18 @@ void TZirGraph::DrawGraph(TCanvas& canvas, const TGraphPaintParams& p) const {
     canvas.SetPen(saved.SavedPen());
   }
 
-  // From the last curve to the first, so that the top curve lies over the others.
+  // From the last curve to the first, so that the top curve lies over the others; only
+  // within the window's time range.
+  const TCanvasScope range(canvas);
+  if (std::isfinite(p.MinTime) || std::isfinite(p.MaxTime)) {
+    auto x = [&p](double t, int beyond) {
+      if (!std::isfinite(t)) return beyond;
+      const double v = p.L + (t - p.MinIdo) * p.XRes;
+      return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9));
+    };
+    canvas.IntersectClip(std::max(p.L, x(p.MinTime, p.L)), p.T,
+                         std::min(p.R, x(p.MaxTime, p.R) + 1), p.B);
+  }
   for (int ix = CurveCount() - 1; ix >= 0; --ix) {
     const TZirCurve& c = *FZirCurves[static_cast<size_t>(ix)];
     TCanvasPen pen;
@@ -115,6 +127,24 @@ void TZirGraph::DrawGraph(TCanvas& canvas, const TGraphPaintParams& p) const {
 void TZirGraph::DrawCurve(int ix, TCanvas& canvas, const TGraphPaintParams& p) const {
   if (ix < 0 || ix >= CurveCount()) return;
   DrawZirCurve(*FZirCurves[static_cast<size_t>(ix)], canvas, p);
+}
+
+void TZirGraph::GiveDistinctColor(TZirCurve& curve) const {
+  auto used = [this, &curve](int32_t color) {
+    for (const TZirCurve* c : FZirCurves)
+      if (c != &curve && c->Pen().Color == color) return true;
+    return false;
+  };
+  if (!used(curve.Pen().Color)) return;
+  // Red, blue, dark green, magenta, orange, teal (red in the low byte).
+  static constexpr int32_t kColors[] = {0x0000FF, 0xFF0000, 0x008000, 0xFF00FF, 0x0080FF, 0x808000};
+  for (int32_t color : kColors) {
+    if (used(color)) continue;
+    TCurvePen pen = curve.Pen();
+    pen.Color = color;
+    curve.SetPen(pen);
+    return;
+  }
 }
 
 bool ValtozoJel(const TZirCurve& curve) {

@@ -3,6 +3,8 @@
 // height). The strip owns only the list; the curves belong to the window.
 #pragma once
 
+#include <limits>
+
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct TGraphPaintParams {
   bool VisibleGrid = true;
   TCanvasColor BackColor = 0xFFFFFF;
   bool LastVisible = false;  // the last visible strip of the window: a closing line below it
+  // The window's time range: no curve is drawn outside it (a narrowed window ends its curves
+  // where its time axis ends).
+  double MinTime = -std::numeric_limits<double>::infinity();
+  double MaxTime = std::numeric_limits<double>::infinity();
   // Dense curves draw per pixel column from their envelopes; false draws every sample (the
   // picture is the same).
   bool UseEnvelopes = true;
@@ -43,6 +49,9 @@ class TZirGraph {
 
   // A curve added to a non-empty strip takes the top curve's vertical zoom.
   void AddCurve(TZirCurve* curve);
+  // A curve combined into the strip that has the colour of one already there gets the first
+  // colour of a short list that no curve of the strip has, so that each can be told apart.
+  void GiveDistinctColor(TZirCurve& curve) const;
   void DeleteCurve(int ix);
   void Csere(int ix, int newIx);
   int IndexOfCurve(const TZirCurve* curve) const;

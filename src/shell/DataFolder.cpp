@@ -48,14 +48,14 @@ std::string UserDocumentsFolder() {
   return fromFile.empty() ? home + "/Documents" : fromFile;
 }
 
-std::string DataFolder(const std::string& appTitle) {
+std::string DataFolder(const std::string& appTitle, bool create) {
   const std::string documents = UserDocumentsFolder();
   std::error_code ec;
   if (!documents.empty()) {
     std::string folder = documents;
     if (folder.back() != '/') folder += '/';
     folder += appTitle;
-    fs::create_directories(folder, ec);
+    if (create) fs::create_directories(folder, ec);
     return folder + "/";
   }
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

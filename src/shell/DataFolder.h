@@ -15,6 +15,7 @@ std::string UserDocumentsFolder();
 // The data folder with a trailing "/": the documents folder, "/" and appTitle, created when
 // missing (a failure shows at the first write of the settings file). Without a documents
 // folder, the folder of the program's executable.
-std::string DataFolder(const std::string& appTitle);
+// With create false the folder is only named, not made: for programs that only read.
+std::string DataFolder(const std::string& appTitle, bool create = true);
 
 }  // namespace tavlon

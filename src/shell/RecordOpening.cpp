@@ -38,20 +38,61 @@ std::string ParamStartFile(const std::vector<std::string>& args) {
   return Absolute(args[1]);
 }
 
-std::vector<TCommandLineRecord> ParamStartFiles(const std::vector<std::string>& args) {
-  std::vector<TCommandLineRecord> records;
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  TCommandLine line;
+  bool options = true;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.empty()) continue;
-    if (a.rfind("--", 0) == 0) {
-      // An option; its value follows unless it is given with "=".
-      if (a.find('=') == std::string::npos) ++i;
+    if (options && a == "--") {
+      options = false;
       continue;
     }
-    const bool exists = FileExists(a);
-    records.push_back({exists ? Absolute(a) : a, exists});
+    if (options && a.size() > 1 && a[0] == '-') {
+      if (a == "--version") {
+        line.Version = true;
+      } else if (a == "--list-menus") {
+        line.ListMenus = true;
+      } else if (a == "--help" || a == "-h") {
+        line.Help = true;
+      } else if (a == "--lang") {
+        if (i + 1 >= args.size()) {
+          line.Error = "--lang needs a language code";
+          return line;
+        }
+        line.LanguageGiven = true;
+        line.Language = args[++i];
+      } else if (a.rfind("--lang=", 0) == 0) {
+        line.LanguageGiven = true;
+        line.Language = a.substr(7);
+      } else {
+        line.Error = "unknown option " + a;
+        return line;
+      }
+      continue;
+    }
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(a, ec);
+    const bool exists = !folder && FileExists(a);
+    line.Records.push_back({exists || folder ? Absolute(a) : a, exists, folder});
   }
-  return records;
+  return line;
+}
+
+std::string CommandLineUsage(const std::string& program) {
+  return "usage: " + program +
+         " [--lang CODE] [--] [RECORD...]\n"
+         "       " +
+         program +
+         " --version | --list-menus | --help\n"
+         "RECORD is a .cfg, .cff or .zav file (a .dat or .inf name opens the .cfg beside it);\n"
+         "--lang picks the interface language and keeps it; -- ends the options.\n";
+}
+
+std::vector<TCommandLineRecord> ParamStartFiles(const std::vector<std::string>& args) {
+  TCommandLine line = ParseCommandLine(args);
+  if (!line.Error.empty()) return {};
+  return std::move(line.Records);
 }
 
 }  // namespace tavlon

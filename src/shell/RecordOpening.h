@@ -30,13 +30,31 @@ bool CheckFileExtension(const std::string& name);
 // it names an existing file, as a full path; empty otherwise.
 std::string ParamStartFile(const std::vector<std::string>& args);
 
-// Every record the command line names (the arguments after the program's name that are no
-// "--" options, each option's value skipped): Exists tells whether the file is there, Path is
-// absolute and normal when it is.
+// Every record the command line names, in order: Exists tells whether the file is there,
+// Folder that the name is a folder; Path is absolute and normal when it exists.
 struct TCommandLineRecord {
   std::string Path;
   bool Exists = false;
+  bool Folder = false;
 };
+
+// The program's command line, read once: its own options ("--version", "--list-menus",
+// "--help", "--lang CODE" or "--lang=CODE"), then records; "--" ends the options, so that a
+// record whose name starts with "-" can be named. Error is set for an unknown option or a
+// missing value (the caller prints Usage and exits with status 2).
+struct TCommandLine {
+  std::vector<TCommandLineRecord> Records;
+  bool Version = false, ListMenus = false, Help = false;
+  bool LanguageGiven = false;
+  std::string Language;
+  std::string Error;
+};
+// args[0] is the program's name. The toolkit's own options are taken out before this is called.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The usage text of the desktop program.
+std::string CommandLineUsage(const std::string& program);
+
+// The records of ParseCommandLine (none when the line has an error).
 std::vector<TCommandLineRecord> ParamStartFiles(const std::vector<std::string>& args);
 
 }  // namespace tavlon

@@ -1,8 +1,12 @@
 #include "support/FileTransaction.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <cerrno>
 #include <cstring>
@@ -20,9 +24,48 @@ std::string SysError() {
   return std::strerror(errno);
 }
 
+// Temporary and backup files carry the program's mark and the writer's process number, so that
+// ones left by a writer that was killed can be told from anybody else's files.
+constexpr const char* kMark = ".tavlon-";
+
 std::string RandomSuffix(const char* what) {
   static thread_local std::mt19937 gen{std::random_device{}()};
-  return std::string(".") + what + std::to_string(gen() % 1000000);
+  return std::string(kMark) + what + "-" + std::to_string(::getpid()) + "-" +
+         std::to_string(gen() % 1000000);
+}
+
+bool ProcessAlive(long pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Removes the temporaries that writers of ours left in `folder` when they were killed (their
+// process is gone); a backup whose file is missing is put back in its place, since the writer
+// died between moving the old file away and putting the new one there.
+void RemoveStaleFiles(const std::string& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  if (ec) return;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::string name = it->path().filename().string();
+    const size_t mark = name.rfind(kMark);
+    if (mark == std::string::npos || mark == 0) continue;
+    const std::string rest = name.substr(mark + std::strlen(kMark));
+    const bool temp = rest.rfind("tmp-", 0) == 0, backup = rest.rfind("old-", 0) == 0;
+    if (!temp && !backup) continue;
+    const size_t dash = rest.find('-', 4);
+    if (dash == std::string::npos) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(rest.c_str() + 4, &end, 10);
+    if (end != rest.c_str() + dash || ProcessAlive(pid)) continue;
+    std::error_code e2;
+    if (!it->is_regular_file(e2)) continue;
+    const fs::path target = it->path().parent_path() / name.substr(0, mark);
+    if (backup && !fs::exists(fs::symlink_status(target, e2)))
+      fs::rename(it->path(), target, e2);
+    else
+      fs::remove(it->path(), e2);
+  }
 }
 
 void SyncFolder(const std::string& file) {
@@ -115,6 +158,8 @@ TOutFile* TFileTransaction::Add(const std::string& path, std::string& error) {
     }
     f->FMode = old.st_mode & 07777;
   }
+  const std::string folder = fs::path(f->FTarget).parent_path().string();
+  if (FCleaned.insert(folder).second) RemoveStaleFiles(folder);
   f->FTemp = f->FTarget + RandomSuffix("tmp");
   f->FFd = ::open(f->FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (f->FFd < 0) {
@@ -136,7 +181,29 @@ std::string TFileTransaction::Commit() {
     if (f->Failed()) return f->FTarget + ": " + f->FError;
     if (f->FExisted) ::chmod(f->FTemp.c_str(), f->FMode);
   }
-  // Then into place, each old file kept under another name until all are there.
+  // Then into place, each old file kept under another name until all are there. Writers of
+  // the same folder take turns here, so that the files of one record never end up half from
+  // one writer and half from another. The lock is the folder's own: it leaves no file behind.
+  std::vector<int> locks;
+  {
+    std::set<std::string> folders;
+    for (auto& f : FFiles) {
+      std::string folder = fs::path(f->FTarget).parent_path().string();
+      if (folder.empty()) folder = ".";
+      if (!folders.insert(folder).second) continue;
+      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      locks.push_back(fd);
+    }
+  }
+  struct TUnlock {
+    std::vector<int>& Fds;
+    ~TUnlock() {
+      for (int fd : Fds) ::close(fd);
+    }
+  } unlock{locks};
   std::vector<std::string> backups(FFiles.size());
   size_t placed = 0;
   std::string error;

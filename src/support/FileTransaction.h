@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ class TOutFile {
   bool Failed() const { return !FError.empty(); }
   const std::string& Error() const { return FError; }
   const std::string& Target() const { return FTarget; }
+  // The open temporary file, for a library that writes a file only by its name: it may write
+  // "/proc/self/fd/<this>" (nothing is then written through this object).
+  int Descriptor() const { return FFd; }
 
   static constexpr size_t kFlushSize = 1 << 20;
 
@@ -55,6 +59,8 @@ class TFileTransaction {
 
  private:
   std::vector<std::unique_ptr<TOutFile>> FFiles;
+  // Folders already rid of the temporaries of killed writers.
+  std::set<std::string> FCleaned;
   bool FDone = false;
 };
 

@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 #include "support/Calendar.h"
 #include "support/FileNames.h"
 #include "support/FormatSettings.h"
+#include "support/RegularFile.h"
 #include "support/TextFileCodec.h"
 #include "support/TextHelpers.h"
 
@@ -60,9 +63,10 @@ TLine Classify(std::string_view line) {
 // it). A missing file gives an empty text that will be created as UTF-16.
 bool Load(const std::string& path, TIniText& ini) {
   ini = TIniText();
-  if (!FileExists(path)) return true;
+  TRegularFile file;
+  if (!file.Open(path)) return file.Kind() == TFileKind::Missing;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!file.ReadAt(0, file.Size(), bytes)) return false;
   ini.Exists = true;
   if (bytes.empty()) return true;  // as good as new: written as UTF-16 like a new file
   const std::string text = DecodeTextFile(bytes, &ini.Encoding, &ini.Legacy);
@@ -94,16 +98,27 @@ void LoadForWrite(const std::string& path, TIniText& ini) {
   if (!Load(path, ini)) throw EIniFileExceptionW("Unable to write to %s", {path});
 }
 
-// Holds a lock beside the file while it is read, changed and written, so that two programs
-// writing at once do not lose each other's keys. Without a lock file (a folder that cannot
-// take one) the write goes on and meets the folder's error itself.
+// Holds a lock on the file itself while it is read, changed and written, so that two programs
+// writing at once do not lose each other's keys. No lock file is made: the lock is taken on
+// the file in place, and taken again when a writer replaced the file meanwhile (a write puts a
+// new file in place, and the lock stays with the old one). A file that is not there yet has
+// nothing to lose.
 class TIniLock {
  public:
-  explicit TIniLock(const std::string& path)
-      : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0)
+  explicit TIniLock(const std::string& path) {
+    for (int tries = 0; tries < 100; ++tries) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      if (fd_ < 0) return;
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }
+      struct stat held {
+      }, now{};
+      if (::fstat(fd_, &held) != 0 || ::stat(path.c_str(), &now) != 0 ||
+          (held.st_ino == now.st_ino && held.st_dev == now.st_dev))
+        return;
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
   ~TIniLock() {
     if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
@@ -112,7 +127,7 @@ class TIniLock {
   TIniLock& operator=(const TIniLock&) = delete;
 
  private:
-  int fd_;
+  int fd_ = -1;
 };
 
 // A line break in a value would start a new line (or a section) in the file.
@@ -135,6 +150,16 @@ void ForEachLineIn(const TIniText& ini, std::string_view section, F f) {
     }
     if (inside) f(i, l);
   }
+}
+
+std::string CutToCharacters(std::string_view s, size_t max);
+
+// A value as a read returns it: without one pair of matching quotes, cut to the longest value.
+std::string ValueText(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return CutToCharacters(value, TKxIniFileW::kMaxValueLength);
 }
 
 std::string CutToCharacters(std::string_view s, size_t max) {
@@ -432,10 +457,19 @@ std::string TKxIniFileW::ReadString(std::string_view section, std::string_view i
     }
   });
   if (!found) return std::string(def);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-      value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return CutToCharacters(value, kMaxValueLength);
+  return ValueText(value);
+}
+
+void TKxIniFileW::ReadSectionValues(std::string_view section, std::vector<std::string>& strings) {
+  // One reading of the file for the whole section, not one per key.
+  strings.clear();
+  TIniText ini;
+  if (!Load(FileName(), ini)) return;
+  std::unordered_set<std::string> seen;
+  ForEachLineIn(ini, TrimView(section), [&](size_t, const TLine& l) {
+    if (l.Kind == TLineKind::Key && seen.insert(FoldTextCase(l.Name)).second)
+      strings.push_back(std::string(l.Name) + "=" + ValueText(l.Value));
+  });
 }
 
 void TKxIniFileW::WriteString(std::string_view section, std::string_view ident,
@@ -491,11 +525,11 @@ void TKxIniFileW::ReadSection(std::string_view section, std::vector<std::string>
   strings.clear();
   TIniText ini;
   if (!Load(FileName(), ini)) return;
+  // A set of the names seen keeps a section of many keys from costing the square of them.
+  std::unordered_set<std::string> seen;
   ForEachLineIn(ini, TrimView(section), [&](size_t, const TLine& l) {
-    if (l.Kind != TLineKind::Key) return;
-    for (const std::string& s : strings)
-      if (SameTextNoCase(s, l.Name)) return;
-    strings.emplace_back(l.Name);
+    if (l.Kind == TLineKind::Key && seen.insert(FoldTextCase(l.Name)).second)
+      strings.emplace_back(l.Name);
   });
 }
 
@@ -503,11 +537,10 @@ void TKxIniFileW::ReadSections(std::vector<std::string>& strings) {
   strings.clear();
   TIniText ini;
   if (!Load(FileName(), ini)) return;
+  std::unordered_set<std::string> seen;
   for (const std::string& line : ini.Lines) {
     const TLine l = Classify(line);
-    if (l.Kind != TLineKind::Section) continue;
-    if (std::none_of(strings.begin(), strings.end(),
-                     [&](const std::string& s) { return SameTextNoCase(s, l.Name); }))
+    if (l.Kind == TLineKind::Section && seen.insert(FoldTextCase(l.Name)).second)
       strings.emplace_back(l.Name);
   }
 }
@@ -566,9 +599,28 @@ int32_t TKxIniFileW::ReadInterval(std::string_view section, std::string_view ide
 }
 
 void TKxIniFileW::EraseSectionKeys(std::string_view section) {
-  std::vector<std::string> keys;
-  ReadSection(section, keys);
-  for (const std::string& key : keys) DeleteKey(section, key);
+  // What deleting the listed keys one by one leaves, in one reading and one writing.
+  try {
+    const TIniLock lock(FileName());
+    TIniText ini;
+    if (!Load(FileName(), ini) || !ini.Exists) return;
+    std::vector<uint8_t> doomed(ini.Lines.size(), 0);
+    bool any = false;
+    ForEachLineIn(ini, TrimView(section), [&](size_t i, const TLine& l) {
+      if (l.Kind != TLineKind::Key) return;
+      doomed[i] = 1;
+      any = true;
+    });
+    if (!any) return;
+    std::vector<std::string> kept;
+    kept.reserve(ini.Lines.size());
+    for (size_t i = 0; i < ini.Lines.size(); ++i)
+      if (!doomed[i]) kept.push_back(std::move(ini.Lines[i]));
+    ini.Lines = std::move(kept);
+    Save(FileName(), ini);
+  } catch (const EIniFileExceptionW&) {
+    // A failed delete is not reported.
+  }
 }
 
 }  // namespace tavlon

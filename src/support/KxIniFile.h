@@ -117,6 +117,7 @@ class TKxIniFileW : public TKxCustomIniFileW {
                    std::string_view value) override;
   void ReadSection(std::string_view section, std::vector<std::string>& strings) override;
   void ReadSections(std::vector<std::string>& strings) override;
+  void ReadSectionValues(std::string_view section, std::vector<std::string>& strings) override;
   void EraseSection(std::string_view section) override;
   void DeleteKey(std::string_view section, std::string_view ident) override;
   void UpdateFile() override;

@@ -50,6 +50,10 @@ void TListRollerW::SetLines(std::vector<std::string> lines) {
   Reset();
 }
 
+void TListRollerW::SetLine(size_t index, std::string line) {
+  if (index < FLines.size()) FLines[index] = std::move(line);
+}
+
 void TListRollerW::SetInterval(unsigned ms) {
   ms = std::max(ms, 1u);
   if (ms == FInterval) return;

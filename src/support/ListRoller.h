@@ -59,6 +59,8 @@ class TListRollerW {
   // timer set again and running exactly when PlayAlways, or Play outside design, asks it.
   const std::vector<std::string>& Lines() const { return FLines; }
   void SetLines(std::vector<std::string> lines);
+  // Replaces one line where the scroll stands (a retranslated line); beyond the lines: nothing.
+  void SetLine(size_t index, std::string line);
   unsigned Interval() const { return FInterval; }
   void SetInterval(unsigned ms);  // 0 is taken as 1
   int Step() const { return FStep; }

@@ -62,6 +62,9 @@ bool TMoCatalog::Parse(std::string_view bytes, std::string* error) {
     return true;
   };
   std::unordered_map<std::string, std::string> translations;
+  // Entries may point at the same bytes; a catalogue whose texts add up to more than the file
+  // holds is made to blow up memory, not to translate.
+  size_t copied = 0;
   for (uint32_t i = 0; i < count; ++i) {
     std::string_view id, str;
     if (!text(origTable, i, id) || !text(transTable, i, str))
@@ -81,6 +84,8 @@ bool TMoCatalog::Parse(std::string_view bytes, std::string* error) {
       continue;
     }
     if (str.empty()) continue;
+    copied += id.size() + str.size();
+    if (copied > bytes.size()) return Fail(error, "the catalogue's texts overlap");
     translations.emplace(std::string(id), std::string(str));
   }
   FTranslations = std::move(translations);

@@ -272,4 +272,26 @@ bool SameTextNoCase(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+std::string FoldTextCase(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(FoldCase(c));
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0;
+    if (NextUtf8CodePoint(text, i, cp)) {
+      AppendUtf8(out, FoldCase(cp));
+    } else {
+      out += static_cast<char>(c);  // compared as it is, as SameTextNoCase does
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace tavlon

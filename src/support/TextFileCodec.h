@@ -35,5 +35,8 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // Cyrillic alphabets fold to their small forms. Bytes that are no valid UTF-8 compare as they
 // are.
 bool SameTextNoCase(std::string_view a, std::string_view b);
+// The text with every letter folded as SameTextNoCase folds it: two texts are the same for
+// SameTextNoCase when their folded forms are equal, so a folded name can key a map.
+std::string FoldTextCase(std::string_view text);
 
 }  // namespace tavlon

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <limits>
 
+#include "support/ExceptionW.h"
+#include "support/Translation.h"
+
 namespace tavlon {
 
 std::string_view TrimView(std::string_view s) {
@@ -126,7 +129,8 @@ bool TryPontStrToFloat(std::string_view text, double& value) {
 double PontStrToFloat(std::string_view text) {
   double v = 0;
   if (!TryPontStrToFloat(text, v))
-    throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw EConvertError(
+        FormatMessageText(Tr("'%s' is not a valid floating point value"), {std::string(text)}));
   return v;
 }
 
@@ -151,7 +155,8 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
 int32_t StrToInt(std::string_view text) {
   int32_t v = 0;
   if (!TryStrToInt(text, v))
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError(
+        FormatMessageText(Tr("'%s' is not a valid integer value"), {std::string(text)}));
   return v;
 }
 

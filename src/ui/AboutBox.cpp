@@ -94,6 +94,10 @@ AboutBox::AboutBox(const QString& version, QWidget* parent) : QDialog(parent) {
 void AboutBox::ReTranslate() {
   RetranslateTree(this);
   versionLabel_->setText(tr("Version:") + QLatin1Char(' ') + version_);
+  // The scrolling credits hold the version line too: it follows without the scroll restarting.
+  credits_->Roller().SetLine(kCreditsVersionLine,
+                             CreditsLines(version_.toStdString())[kCreditsVersionLine]);
+  credits_->update();
 }
 
 void AboutBox::ShowSplash() {

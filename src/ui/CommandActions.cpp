@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -239,6 +240,19 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
       return Drawn([](QPainter& p) { FitSpan(p, true); });
     case TCommandId::GoTriggerAction:
       return Drawn([](QPainter& p) { Trigger(p); });
+    case TCommandId::FaultAnalysisAction:
+      return Drawn([](QPainter& p) {
+        // A lightning bolt over a sine: the fault in a waveform.
+        p.setPen(QPen(QColor(40, 90, 160), 1.2));
+        QPainterPath wave;
+        wave.moveTo(1, 10);
+        for (int x = 1; x <= 19; ++x) wave.lineTo(x, 10 - 5 * std::sin((x - 1) * 0.7));
+        p.drawPath(wave);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(220, 60, 30));
+        const QPointF bolt[] = {{11, 1}, {6, 11}, {10, 11}, {8, 19}, {14, 8}, {10, 8}, {13, 1}};
+        p.drawPolygon(bolt, 7);
+      });
     case TCommandId::SzethuzAction:
       return Drawn([](QPainter& p) { Magnifier(p, true); });
     case TCommandId::OsszenyomAction:

@@ -266,6 +266,35 @@ void CurveArea::dropEvent(QDropEvent* event) {
   emit CurveDropped(target, viewport()->mapToGlobal(event->position().toPoint()));
 }
 
+void CurveArea::EmitReadout(QPoint pos) {
+  // The read-out under the mouse: the time, and the top curve's value (a digital one as 0/1).
+  const double ms = model_->PozToIdo(pos.x());
+  QString value;
+  if (const TZirGraph* strip = StripAt(pos); strip && strip->CurveCount() > 0) {
+    const TZirCurve& c = *strip->ZirCurve(0);
+    if (strip->IsAnalog()) {
+      const TCurveValueAt v = c.ValueAtTime(ms);
+      if (v.Kind == TCurveValueAt::Valid)
+        value = QString::fromStdString(c.Name() + " = " + MeasuredText(v.Value, c.Units()));
+    } else if (c.PointCount() > 0 && c.IdopontInCurve(ms)) {
+      // A digital channel holds its state from each change on.
+      int k = 0;
+      const bool exact = c.Kereses(ms, k);
+      const int at = exact ? k : k - 1;
+      if (at >= 0) value = QString::fromStdString(c.Name() + " = " + (c.Y(at) != 0 ? "1" : "0"));
+    }
+  }
+  emit MouseReadout(ms, value);
+}
+
+void CurveArea::RefreshReadout() {
+  // After a zoom, scroll or pan the mouse stands over another time: the read-out follows
+  // without waiting for it to move.
+  if (!model_ || !underMouse()) return;
+  const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+  if (viewport()->rect().contains(pos) && bandStart_ < 0) EmitReadout(pos);
+}
+
 void CurveArea::mouseMoveEvent(QMouseEvent* event) {
   if (!model_) return QAbstractScrollArea::mouseMoveEvent(event);
   const QPoint pos = event->position().toPoint();
@@ -274,18 +303,7 @@ void CurveArea::mouseMoveEvent(QMouseEvent* event) {
                              QPoint(std::max(bandStart_, pos.x()), viewport()->height())));
     return;
   }
-  // The read-out under the mouse: the time, and the top curve's value over an analog strip.
-  const double ms = model_->PozToIdo(pos.x());
-  QString value;
-  if (const TZirGraph* strip = StripAt(pos);
-      strip && strip->IsAnalog() && strip->CurveCount() > 0) {
-    const TZirCurve& c = *strip->ZirCurve(0);
-    const TCurveValueAt v = c.ValueAtTime(ms);
-    if (v.Kind == TCurveValueAt::Valid)
-      value = QString::fromStdString(c.Name() + " = " + ErtekSzoveg(v.Value) + " " + c.Units())
-                  .trimmed();
-  }
-  emit MouseReadout(ms, value);
+  EmitReadout(pos);
   // A moved marker repaints through the model's change notice.
   model_->SBoxCurveMouseMove(event->position().toPoint().x());
   ShowMarkerCursor(event->position().toPoint());

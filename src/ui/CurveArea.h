@@ -40,6 +40,9 @@ class CurveArea : public QAbstractScrollArea {
   void StartDragScroll(bool up);
   void StopDragScroll();
 
+  // The status-line read-out again for where the mouse stands now (after the view moved).
+  void RefreshReadout();
+
  signals:
   void VerticalPositionChanged();
   // A dragged curve was dropped on a strip that takes it: the drop menu opens at globalPos.
@@ -68,6 +71,7 @@ class CurveArea : public QAbstractScrollArea {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void EmitReadout(QPoint pos);
   TMDIChild* model_ = nullptr;
   bool syncing_ = false;
   bool formatCopy_ = false;

@@ -1,8 +1,12 @@
 #include "ui/MainForm.h"
 
+#include "ui/AnalysisPanel.h"
 #include "ui/DimDialogs.h"
 #include "ui/RecordSettingsDialogs.h"
 #include "ui/Retranslate.h"
+#include "ui/RolesDialog.h"
+
+#include <initializer_list>
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -10,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -28,6 +34,7 @@
 #include <QToolBar>
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "curves/CurveText.h"
@@ -64,14 +71,13 @@ namespace {
 
 // The per-user store value naming Plotwell's program (else it is looked for on PATH).
 constexpr const char* kPlotwellKey = "PlotwellProgram";
+// The per-user store value naming the file type chosen last in Save As.
+constexpr const char* kSaveFilterKey = "SaveAsFilter";
 
-// The Open dialog's filter. The file system tells letter case apart, so each pattern also
-// matches its upper-case form; "*.*" matches every file, with an extension or not.
-QString OpenDialogFilter() {
-  // Every record kind first, then one kind at a time.
-  const QString filters[] = {
-      TMainForm::tr("Records (*.cfg *.cff *.zav)"), TMainForm::tr("Comtrade Files (*.cfg)"),
-      TMainForm::tr("Legacy Velmora Files (*.zav)"), TMainForm::tr("All Files (*.*)")};
+// A dialog's filter list from filters of the form "Caption (*.a *.b)". The file system tells
+// letter case apart, so each pattern also matches its upper-case form; "*.*" matches every
+// file, with an extension or not.
+QStringList DialogFilters(std::initializer_list<QString> filters) {
   QStringList out;
   for (QString f : filters) {
     const qsizetype open = f.lastIndexOf(QLatin1Char('('));
@@ -91,7 +97,15 @@ QString OpenDialogFilter() {
     }
     out << f.left(open + 1) + patterns.join(QLatin1Char(' ')) + f.mid(close);
   }
-  return out.join(QStringLiteral(";;"));
+  return out;
+}
+
+// The Open dialog's filter: every record kind first, then one kind at a time.
+QString OpenDialogFilter() {
+  return DialogFilters(
+             {TMainForm::tr("Records (*.cfg *.cff *.zav)"), TMainForm::tr("Comtrade Files (*.cfg)"),
+              TMainForm::tr("Legacy Velmora Files (*.zav)"), TMainForm::tr("All Files (*.*)")})
+      .join(QStringLiteral(";;"));
 }
 
 }  // namespace
@@ -135,6 +149,24 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
           &TMainForm::ActionListUpdate);
   connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::ActionListUpdate);
 
+  // The fault analysis beside the records, for the active one.
+  analysis_ = new AnalysisPanel(this);
+  addDockWidget(Qt::RightDockWidgetArea, analysis_);
+  analysis_->hide();
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
+    if (analysis_->isVisible()) analysis_->ShowFor(ActiveRecordWindow());
+  });
+  connect(analysis_, &QDockWidget::visibilityChanged, this, [this](bool) {
+    Action(TCommandId::FaultAnalysisAction)->setChecked(analysis_->isVisible());
+  });
+  connect(analysis_, &AnalysisPanel::EventChosen, this, [this](int index) {
+    RecordWindow* w = ActiveRecordWindow();
+    if (w && w->Model() && analysis_->Shown())
+      AnalysisPanel::GoToEvent(*w->Model(), *analysis_->Shown(), index);
+  });
+  connect(analysis_, &AnalysisPanel::RolesRequested, this,
+          [this] { ChannelRoles(ActiveRecordWindow()); });
+
   // The settings dialog is the next window created; it reads the settings file now.
   options_ = new OptionsDialog(iniFile_.get(), appDataDir_, this, this);
   kepzes_ = new KepzesDialog(this);
@@ -164,20 +196,12 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
 
   // Undo and redo of the active window's editing, at the top of the Edit menu.
   undoGroup_ = new QUndoGroup(this);
-  if (QMenu* edit = commands_->Menu(TCommandId::FakeEditAction)) {
-    QAction* undo = undoGroup_->createUndoAction(this, tr("Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = undoGroup_->createRedoAction(this, tr("Redo"));
-    redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
-    QAction* first = edit->actions().isEmpty() ? nullptr : edit->actions().front();
-    edit->insertAction(first, undo);
-    edit->insertAction(first, redo);
-    edit->insertSeparator(first);
-  }
+  BuildUndoActions();
   if (QMenu* top = commands_->Menu(TCommandId::TopCurveAction))
     connect(top, &QMenu::aboutToShow, this, &TMainForm::RebuildTopCurveMenu);
   // A curve dragged over the toolbar scrolls the strips up.
   commands_->ToolBar()->setAcceptDrops(true);
+  setAcceptDrops(true);
   commands_->ToolBar()->installEventFilter(this);
   ActionListUpdate();
 
@@ -431,6 +455,24 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
     case TCommandId::GoEndAction:
       if (TMDIChild* m = w ? w->Model() : nullptr) m->GoToEnd();
+      break;
+    case TCommandId::FaultAnalysisAction:
+      if (Action(id)->isChecked()) {
+        analysis_->show();
+        analysis_->ShowFor(w);
+      } else {
+        analysis_->hide();
+      }
+      break;
+    case TCommandId::GoToFaultAction:
+      if (TMDIChild* m = w ? w->Model() : nullptr) {
+        const auto result = analysis_->Analysis(*m);
+        if (!AnalysisPanel::GoToEvent(*m, *result, 0))
+          statusBar()->showMessage(tr("No fault found."), 5000);
+      }
+      break;
+    case TCommandId::ChannelRolesAction:
+      ChannelRoles(w);
       break;
     case TCommandId::FitScaleAction:
       Edit(w, tr("Fit Scale to Data"), [](TMDIChild& model) { return model.FitScaleToData(); });
@@ -758,6 +800,10 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
   sub->setWindowTitle(caption);
   sub->setWindowIcon(windowIcon());
   window->Names()->setVisible(Action(TCommandId::ViewNamesAction)->isChecked());
+  window->SetCloseQuery([this, window] { return QuerySaveChanges(window); });
+  // What was computed for the record goes with its window (another may take its address).
+  connect(window, &QObject::destroyed, analysis_,
+          [panel = analysis_, model = window->ModelAddress()] { panel->Forget(model); });
   connect(window->Names(), &NameColumn::PopupRequested, this,
           [this, window](int, QPoint globalPos) {
             commands_->SelectPopup()->exec(globalPos);
@@ -772,6 +818,13 @@ RecordWindow* TMainForm::NewRecordWindow(const QString& caption) {
           [this, window](int row, QPoint globalPos) {
             TMDIChild* m = window->Model();
             if (!m) return;
+            // The menu acts on the strip clicked: it becomes the selection unless it is part
+            // of it.
+            if (row >= 0 && (row < m->FirstSel() || row > m->LastSel())) {
+              m->SetSelection(row, row, row);
+              window->Names()->update();
+              ActionListUpdate();
+            }
             m->SetNamePopupRow(row);
             commands_->SelectPopup()->exec(globalPos);
             if (TMDIChild* after = window->Model()) after->SetNamePopupRow(-1);
@@ -868,7 +921,7 @@ RecordWindow* TMainForm::OpenRecord(const QString& file, int part) {
 
 void TMainForm::FileOpen() {
   QFileDialog dialog(this, tr("Open Disturbance Record"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilter(OpenDialogFilter());
   dialog.setDefaultSuffix(QStringLiteral("cfg"));
@@ -878,8 +931,37 @@ void TMainForm::FileOpen() {
   else
     dialog.setDirectory(QString::fromStdString(options_->Model().ZavPath()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  lastOpenName_ = dialog.selectedFiles().front();
-  OpenChosenFile(lastOpenName_);
+  // Every record chosen opens in a window of its own.
+  for (const QString& name : dialog.selectedFiles()) {
+    lastOpenName_ = name;
+    OpenChosenFile(name);
+  }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  // Records dropped from a file manager: local files only.
+  if (event->mimeData()->hasUrls()) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+      if (url.isLocalFile()) {
+        event->acceptProposedAction();
+        return;
+      }
+    }
+  }
+  QMainWindow::dragEnterEvent(event);
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasUrls()) return QMainWindow::dropEvent(event);
+  QStringList names;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) names << url.toLocalFile();
+  if (names.isEmpty()) return QMainWindow::dropEvent(event);
+  event->acceptProposedAction();
+  // Opened after the drop has returned to the source, one window each.
+  QTimer::singleShot(0, this, [this, names] {
+    for (const QString& name : names) OpenChosenFile(name);
+  });
 }
 
 // --- Curve format copy ---------------------------------------------------------------------
@@ -1084,13 +1166,43 @@ void TMainForm::SetfcTipus(TfcTipus mode) {
 
 // --- Saving records ------------------------------------------------------------------------
 
-QString TMainForm::SaveAsName(const QString& chosen, int filterIndex) {
+QStringList TMainForm::SaveAsFilters() {
+  // One kind of file per filter, the COMTRADE data types each a filter of their own: the kind
+  // is what the filter says, so that the list can change without moving a save to another
+  // format.
+  return DialogFilters({tr("Comtrade Files, BINARY (*.cfg)"), tr("Comtrade Files, ASCII (*.cfg)"),
+                        tr("Comtrade Files, BINARY32 (*.cfg)"),
+                        tr("Comtrade Files, FLOAT32 (*.cfg)"), tr("Combined Comtrade File (*.cff)"),
+                        tr("Legacy Velmora Files (*.zav)"), tr("All Files (*.*)")});
+}
+
+bool TMainForm::SaveAsDataType(const QString& filter, TCmtdDataType& type) {
+  // The type named in the caption ("..., FLOAT32 (*.cfg)"); a combined file is BINARY.
+  for (TCmtdDataType t : {TCmtdDataType::Binary32, TCmtdDataType::Float32, TCmtdDataType::Binary,
+                          TCmtdDataType::Ascii}) {
+    if (filter.contains(QStringLiteral(", ") + QLatin1String(CmtdDataTypeName(t)) +
+                        QStringLiteral(" ("))) {
+      type = t;
+      return true;
+    }
+  }
+  return false;
+}
+
+QString TMainForm::SaveAsName(const QString& chosen, const QString& filter) {
+  // The filter's first pattern gives the extension ("*.cfg" -> ".cfg"); "All Files" keeps the
+  // name as typed. A name that has the extension already (in any letter case) keeps it.
+  QString ext;
+  const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+  if (open >= 0) {
+    const QString first = filter.mid(open + 1).section(QLatin1Char(' '), 0, 0);
+    if (first.startsWith(QLatin1String("*.")) && first.size() > 2 &&
+        !first.contains(QLatin1Char(')')))
+      ext = first.mid(1).toLower();
+  }
   const std::string name = chosen.toStdString();
-  const char* ext = filterIndex == 0 ? ".cfg" : filterIndex == 1 ? ".zav" : nullptr;
-  // "All Files" keeps the name as typed; the other types give their extension unless the name
-  // has it already (in any letter case).
-  if (!ext || SameTextAscii(ExtractFileExt(name), ext)) return chosen;
-  return QString::fromStdString(ChangeFileExt(name, ext));
+  if (ext.isEmpty() || SameTextAscii(ExtractFileExt(name), ext.toStdString())) return chosen;
+  return QString::fromStdString(ChangeFileExt(name, ext.toStdString()));
 }
 
 void TMainForm::FileSaveAs(RecordWindow* window) {
@@ -1099,13 +1211,19 @@ void TMainForm::FileSaveAs(RecordWindow* window) {
   QFileDialog dialog(this, tr("Save Disturbance Record As"));
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  const QStringList filters = OpenDialogFilter().split(QStringLiteral(";;"));
+  const QStringList filters = SaveAsFilters();
   dialog.setNameFilters(filters);
+  // The type chosen last (BINARY the first time).
+  const QString last = QString::fromStdString(store_.ReadString(kSaveFilterKey).value_or(""));
+  if (filters.contains(last)) dialog.selectNameFilter(last);
   dialog.setDirectory(QString::fromStdString(options_->Model().ZavPath()));
   dialog.selectFile(QFileInfo(QString::fromStdString(model->FajlNev())).fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const int filter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  const QString filter = dialog.selectedNameFilter();
   const QString name = SaveAsName(dialog.selectedFiles().front(), filter);
+  store_.WriteString(kSaveFilterKey, filter.toStdString());
+  TCmtdDataType type = TCmtdDataType::Binary;
+  if (SaveAsDataType(filter, type)) saveAsType_ = type;
   // The dialog asked about the name as typed; a name that got its extension only now is asked
   // about here.
   if (name != dialog.selectedFiles().front() && QFileInfo::exists(name) &&
@@ -1114,6 +1232,19 @@ void TMainForm::FileSaveAs(RecordWindow* window) {
                                           QDir::toNativeSeparators(name))) != QMessageBox::Yes)
     return;
   SaveRecord(window, name);
+}
+
+bool TMainForm::QuerySaveChanges(RecordWindow* window) {
+  if (!window->HasUnsavedChanges()) return true;
+  const QString file = QDir::toNativeSeparators(
+      QFileInfo(QString::fromStdString(window->Model()->FajlNev())).fileName());
+  QMessageBox box(QMessageBox::Warning, tr("Save"), FormatMessage(tr("Save changes to %s?"), file),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  const int answer = box.exec();
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Save) return SaveRecord(window, std::nullopt).Saved;
+  return true;
 }
 
 TSaveReport TMainForm::SaveRecord(RecordWindow* window, const std::optional<QString>& newName) {
@@ -1127,6 +1258,17 @@ TSaveReport TMainForm::SaveRecord(RecordWindow* window, const std::optional<QStr
   progress.setAutoReset(false);
   TSaveOptions options;
   options.Revision1999 = options_->Model().Revision1999();
+  // Save As takes the type chosen in its dialog; Save keeps the record's own (BINARY for a
+  // record that was no COMTRADE file).
+  TCmtdDataType own = TCmtdDataType::Binary;
+  if (newName && saveAsType_)
+    options.DataType = *saveAsType_;
+  else if (CmtdDataTypeFromName(model->DataType(), own))
+    options.DataType = own;
+  saveAsType_.reset();
+  // A combined file chosen in Save As is written as one.
+  if (newName && newName->endsWith(QStringLiteral(".cff"), Qt::CaseInsensitive))
+    options.Combined = true;
   // The writer calls at most a few times a second: the window stays alive, and no other
   // command reaches the record while the dialog is up.
   options.Progress = [&progress](double f) {
@@ -1149,6 +1291,7 @@ TSaveReport TMainForm::SaveRecord(RecordWindow* window, const std::optional<QStr
   }
   QApplication::restoreOverrideCursor();
   progress.reset();
+  if (report.Saved) window->UndoStack()->setClean();
   switch (report.Kind) {
     case TSaveReport::TKind::Information:
       ShowMessage(MessageKind::Information, QString::fromStdString(report.Text));
@@ -1184,13 +1327,20 @@ void TMainForm::OpenRecentFile(const QString& name) {
 void TMainForm::ParamStart(const QStringList& arguments) {
   std::vector<std::string> args;
   for (const QString& a : arguments) args.push_back(a.toStdString());
+  ParamStart(ParseCommandLine(args));
+}
+
+void TMainForm::ParamStart(const TCommandLine& line) {
   // Every record named opens in a window of its own; a name that is no file is said so.
-  for (const TCommandLineRecord& record : ParamStartFiles(args)) {
+  for (const TCommandLineRecord& record : line.Records) {
+    const QString path = QString::fromStdString(record.Path);
     if (record.Exists)
-      OpenRecordFile(QString::fromStdString(record.Path));
+      OpenRecordFile(path);
+    else if (record.Folder)
+      ShowMessage(MessageKind::Error, FormatMessage(tr("%s is a folder, not a record."),
+                                                    QDir::toNativeSeparators(path)));
     else
-      ShowMessage(MessageKind::Error, FormatMessage(tr("The file %s does not exist."),
-                                                    QString::fromStdString(record.Path)));
+      ShowMessage(MessageKind::Error, FormatMessage(tr("The file %s does not exist."), path));
   }
 }
 
@@ -1254,20 +1404,21 @@ void TMainForm::ViewNames(bool visible) {
   }
 }
 
-void TMainForm::CloseAllRecordWindows() {
-  // One at a time, the active one first, letting each close finish.
+bool TMainForm::CloseAllRecordWindows() {
+  // One at a time, the active one first, letting each close finish; a window whose user
+  // cancelled saving its changes stays, and so do the others.
   for (int guard = static_cast<int>(mdi_->subWindowList().size()); guard > 0; --guard) {
     QMdiSubWindow* sub = mdi_->currentSubWindow();
     if (!sub && !mdi_->subWindowList().isEmpty()) sub = mdi_->subWindowList().front();
     if (!sub) break;
-    sub->close();
+    if (!sub->close()) return false;
     QCoreApplication::processEvents();
   }
+  return mdi_->subWindowList().isEmpty();
 }
 
 void TMainForm::FileExit() {
-  CloseAllRecordWindows();
-  close();
+  if (CloseAllRecordWindows()) close();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -1317,7 +1468,11 @@ bool TMainForm::StartLanguage(const QString& code) {
   const std::string dir = LocaleDir().toStdString();
   for (const std::string& c : AvailableLanguages(dir)) {
     if (!SameTextAscii(c, code.toStdString())) continue;
-    SetCurrentLanguage(dir, c);
+    // A catalogue that cannot be used is never stored: the next start would meet it again.
+    if (!SetCurrentLanguage(dir, c)) {
+      SetCurrentLanguage(dir, "en");
+      return false;
+    }
     SettingsUserStore store;
     SaveLanguage(store);
     return true;
@@ -1328,6 +1483,8 @@ bool TMainForm::StartLanguage(const QString& code) {
 void TMainForm::BuildLanguageMenu() {
   if (languageMenuBuilt_) return;
   languageMenuBuilt_ = true;
+  // The language in force is ticked from the start, also before any choice.
+  if (newLanguage_.isEmpty()) newLanguage_ = QString::fromStdString(CurrentLanguage());
   QMenu* menu = commands_->Menu(TCommandId::FakeLanguageAction);
   const std::string dir = LocaleDir().toStdString();
   int n = 0;
@@ -1351,6 +1508,7 @@ void TMainForm::BuildLanguageMenu() {
       });
     }
   }
+  CheckLanguageItems();
 }
 
 void TMainForm::CheckLanguageItems() {
@@ -1371,16 +1529,65 @@ void TMainForm::LanguageItemClick(const QString& code) {
 void TMainForm::SetLang() {
   InstallCatalogueTranslator();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  SetCurrentLanguage(LocaleDir().toStdString(), newLanguage_.toStdString());
-  SaveLanguage(store_);
+  const std::string before = CurrentLanguage();
+  if (SetCurrentLanguage(LocaleDir().toStdString(), newLanguage_.toStdString())) {
+    SaveLanguage(store_);
+  } else {
+    SetCurrentLanguage(LocaleDir().toStdString(), before);
+    newLanguage_ = QString::fromStdString(before);
+    CheckLanguageItems();
+  }
   ReTranslate();
   QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::ChannelRoles(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  std::vector<std::string> analog, digital;
+  for (int i = 0; i < m->ZirCurves().Count(); ++i) {
+    const TZirCurve& c = m->ZirCurves().Items(i);
+    (c.JelTip() == JelTip_valos ? analog : digital).push_back(c.Name());
+  }
+  const auto result = analysis_->Analysis(*m);
+  RolesDialog dialog(analog, digital, result->roles, !m->Roles().empty(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string roles = dialog.RoleText();
+  if (roles == m->Roles()) return;
+  m->SetRoles(roles);
+  m->EditDone();
+  if (analysis_->isVisible()) analysis_->ShowFor(window);
+}
+
+void TMainForm::BuildUndoActions() {
+  // The group keeps the prefix ("Undo") it made the actions with: a new language needs new
+  // actions, in the old ones' place.
+  QMenu* edit = commands_->Menu(TCommandId::FakeEditAction);
+  if (!edit) return;
+  QAction* undo = undoGroup_->createUndoAction(this, tr("Undo"));
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undoGroup_->createRedoAction(this, tr("Redo"));
+  redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
+  if (undoAction_ && redoAction_) {
+    edit->insertAction(undoAction_, undo);
+    edit->insertAction(undoAction_, redo);
+    delete undoAction_;
+    delete redoAction_;
+  } else {
+    QAction* first = edit->actions().isEmpty() ? nullptr : edit->actions().front();
+    edit->insertAction(first, undo);
+    edit->insertAction(first, redo);
+    edit->insertSeparator(first);
+  }
+  undoAction_ = undo;
+  redoAction_ = redo;
 }
 
 void TMainForm::ReTranslate() {
   // The main window: its commands, menus and toolbar controls; the measuring lists keep their
   // positions.
   commands_->Retranslate();
+  BuildUndoActions();
   markers_->RetranslateUi();
   // The dialogs, in the order of their creation.
   if (about_) about_->ReTranslate();
@@ -1392,6 +1599,7 @@ void TMainForm::ReTranslate() {
   RetranslateTree(rogzIdo_);
   for (QWidget* d : std::initializer_list<QWidget*>{pageSetupDlg_, sorrend_, selSecond_, preview_})
     RetranslateTree(d);
+  analysis_->ReTranslate();
   // Every record window with its diagram, and the status line's read-outs.
   for (RecordWindow* w : RecordWindows()) w->ReTranslate();
   ShowMouseReadout(kNincsIdo, QString());
@@ -1416,8 +1624,10 @@ QStringList TMainForm::MenuCaptions() const {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  CloseAllRecordWindows();
-  event->accept();
+  if (CloseAllRecordWindows())
+    event->accept();
+  else
+    event->ignore();
 }
 
 void TMainForm::wheelEvent(QWheelEvent* event) {

@@ -23,9 +23,11 @@
 #include "shell/Commands.h"
 #include "shell/OptionsDlg.h"
 #include "shell/RecentFiles.h"
+#include "shell/RecordOpening.h"
 #include "support/KxIniFile.h"
 #include "ui/SettingsUserStore.h"
 
+class QAction;
 class QLabel;
 class QMdiArea;
 class QPrinter;
@@ -42,6 +44,7 @@ class SelSecondDialog;
 class SorrendDialog;
 
 class AboutBox;
+class AnalysisPanel;
 class CommandActions;
 class MarkerControls;
 class OptionsDialog;
@@ -91,13 +94,18 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void OpenRecentFile(const QString& name);
   // The command line: opens its first argument when that names an existing file.
   void ParamStart(const QStringList& arguments);
+  void ParamStart(const TCommandLine& line);
 
   // Save (no name) or Save As (a name) on a record window, with a progress dialog while the
   // rows are written and the result box afterwards.
   TSaveReport SaveRecord(RecordWindow* window, const std::optional<QString>& newName);
-  // The name Save As uses for the name chosen in its dialog with the file type at
-  // filterIndex (0 COMTRADE, 1 ZAV, 2 all files).
-  static QString SaveAsName(const QString& chosen, int filterIndex);
+  // Before a window with unsaved changes closes: Save, Discard or Cancel. False keeps it open.
+  bool QuerySaveChanges(RecordWindow* window);
+  // The Save As dialog's filters, and the name saved for the name typed under a filter.
+  static QStringList SaveAsFilters();
+  static QString SaveAsName(const QString& chosen, const QString& filter);
+  // The COMTRADE data type a Save As filter names; false for the other filters.
+  static bool SaveAsDataType(const QString& filter, TCmtdDataType& type);
 
   // The copy mode of "Copy Curve Format" (its button, menu check and cursors follow it).
   TfcTipus fcTipus() const { return formatCopy_.Mode(); }
@@ -192,6 +200,8 @@ class TMainForm : public QMainWindow, private TOptionsHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -231,7 +241,11 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void FirstShow();
   void RebuildRecentMenu();
   void RebuildWindowMenu();
-  void CloseAllRecordWindows();
+  void BuildUndoActions();
+  // The Channel Roles dialog for a window's record; the roles it gives are the record's.
+  void ChannelRoles(RecordWindow* window);
+  // False when a window stayed open (its user cancelled saving its changes).
+  bool CloseAllRecordWindows();
   void TileRecordWindows(Qt::Orientation orientation);
   void ViewNames(bool visible);
   RecordWindow* NewRecordWindow(const QString& caption);
@@ -255,6 +269,11 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   RogzIdoDialog* rogzIdo_ = nullptr;
   SelSecondDialog* selSecond_ = nullptr;
   QUndoGroup* undoGroup_ = nullptr;
+  AnalysisPanel* analysis_ = nullptr;
+  // The data type of the Save As in progress, for the save it starts.
+  std::optional<TCmtdDataType> saveAsType_;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
   TCurveClipboard clipboard_;
   TSetPageForm pageSetup_;
   PageSetupDialog* pageSetupDlg_ = nullptr;

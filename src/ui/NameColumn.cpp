@@ -44,6 +44,13 @@ void NameColumn::mousePressEvent(QMouseEvent* event) {
   if (!model_) return;
   const int row = RowAt(event->position().toPoint().y());
   if (event->button() == Qt::RightButton) {
+    // The menu acts on the strip clicked: it becomes the selection unless it is part of it.
+    if (row >= 0 && (row < model_->FirstSel() || row > model_->LastSel())) {
+      anchor_ = row;
+      model_->SetSelection(row, row, row);
+      emit SelectionChanged(false);
+      update();
+    }
     model_->SetNamePopupRow(row);
     emit PopupRequested(row, event->globalPosition().toPoint());
     return;

@@ -19,7 +19,10 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {
   if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     const QChar c = text.at(0);
     const char key = c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x7f';
-    if (!filter_(this->text().toStdString(), key)) {
+    // The key replaces the selection: the filter judges what stays of the text.
+    QString kept = this->text();
+    if (hasSelectedText()) kept.remove(selectionStart(), selectedText().size());
+    if (!filter_(kept.toStdString(), key)) {
       event->accept();
       return;
     }

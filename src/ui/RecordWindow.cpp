@@ -2,13 +2,18 @@
 
 #include "ui/Retranslate.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -35,7 +40,34 @@ RecordWindow::RecordWindow(const TRecordWindowSettings& settings, QWidget* paren
   stack_ = new QStackedWidget(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(stack_);
+  layout->setSpacing(0);
+  // What the reader worked around, once, above the curves until the user closes it.
+  auto* bar = new QFrame(this);
+  bar->setFrameShape(QFrame::StyledPanel);
+  warningBar_ = bar;
+  warningBar_->setObjectName(QStringLiteral("WarningBar"));
+  warningBar_->setAutoFillBackground(true);
+  QPalette barPalette = warningBar_->palette();
+  barPalette.setColor(QPalette::Window, QColor(255, 244, 206));
+  barPalette.setColor(QPalette::WindowText, Qt::black);
+  warningBar_->setPalette(barPalette);
+  auto* barLayout = new QHBoxLayout(warningBar_);
+  barLayout->setContentsMargins(6, 3, 3, 3);
+  warningText_ = new QLabel(warningBar_);
+  warningText_->setObjectName(QStringLiteral("WarningText"));
+  warningText_->setWordWrap(true);
+  warningText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  barLayout->addWidget(warningText_, 1);
+  auto* closeBar = new QToolButton(warningBar_);
+  closeBar->setObjectName(QStringLiteral("WarningClose"));
+  closeBar->setAutoRaise(true);
+  closeBar->setText(QStringLiteral("\u2715"));
+  closeBar->setToolTip(tr("Close"));
+  connect(closeBar, &QToolButton::clicked, warningBar_, &QWidget::hide);
+  barLayout->addWidget(closeBar, 0, Qt::AlignTop);
+  warningBar_->hide();
+  layout->addWidget(warningBar_);
+  layout->addWidget(stack_, 1);
 
   auto* loadingPage = new QWidget(stack_);
   auto* loadingLayout = new QVBoxLayout(loadingPage);
@@ -83,6 +115,18 @@ RecordWindow::RecordWindow(const TRecordWindowSettings& settings, QWidget* paren
 
 RecordWindow::~RecordWindow() {
   StopLoader();
+}
+
+bool RecordWindow::HasUnsavedChanges() const {
+  return ready_ && model_ && undo_ && !undo_->isClean();
+}
+
+void RecordWindow::closeEvent(QCloseEvent* event) {
+  if (closeQuery_ && !closeQuery_()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 void RecordWindow::StopLoader() {
@@ -152,6 +196,12 @@ void RecordWindow::OnLoaded() {
   curveArea_->SetModel(model_.get());
   stack_->setCurrentIndex(1);
   setWindowTitle(QString::fromStdString(model_->Caption()));
+  if (!model_->Warnings().empty()) {
+    QStringList lines;
+    for (const std::string& w : model_->Warnings()) lines << QString::fromStdString(w);
+    warningText_->setText(lines.join(QLatin1Char('\n')));
+    warningBar_->show();
+  }
   names_->setFocus();
   emit LoadFinished(true, QString());
   emit StateChanged();
@@ -159,6 +209,7 @@ void RecordWindow::OnLoaded() {
 
 void RecordWindow::OnModelChanged() {
   curveArea_->SyncScrollBars();
+  curveArea_->RefreshReadout();
   names_->update();
   setWindowTitle(QString::fromStdString(model_->Caption()));
 }

@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "recordwindow/MDIChild.h"
 
+class QLabel;
 class QProgressBar;
 class QUndoStack;
 class QPushButton;
@@ -57,7 +59,14 @@ class RecordWindow : public QWidget {
   void ZoomOut();
 
   CurveArea* Curves() const { return curveArea_; }
+  // The bar of the reader's warnings above the curves (hidden when there are none).
+  QWidget* WarningBar() const { return warningBar_; }
   NameColumn* Names() const { return names_; }
+
+  // Asked before the window closes; false keeps it open (the user cancelled saving changes).
+  void SetCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
+  // Whether the record holds changes that were not saved.
+  bool HasUnsavedChanges() const;
 
  signals:
   void LoadFinished(bool ok, const QString& message);
@@ -66,6 +75,9 @@ class RecordWindow : public QWidget {
   void MarkerReadoutChanged();
   // The user closed the phasor diagram.
   void DiagramClosedByHand();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   struct LoadJob;
@@ -76,6 +88,9 @@ class RecordWindow : public QWidget {
   void StopLoader();
 
   std::unique_ptr<TMDIChild> model_;
+  std::function<bool()> closeQuery_;
+  QWidget* warningBar_ = nullptr;
+  QLabel* warningText_ = nullptr;
   QString path_;
   bool ready_ = false;
   std::shared_ptr<LoadJob> job_;

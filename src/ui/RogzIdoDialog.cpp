@@ -6,6 +6,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ui/KxGrid.h"
 
 namespace tavlon::ui {
@@ -13,6 +15,7 @@ namespace tavlon::ui {
 RogzIdoDialog::RogzIdoDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Record Information"));
   setMinimumSize(363, 261);
+  resize(560, 400);
   auto* layout = new QVBoxLayout(this);
   pages_ = new QTabWidget(this);
   grid_ = new KxGrid(pages_);
@@ -44,6 +47,9 @@ void RogzIdoDialog::Fill(const TMDIChild* window) {
                                         : palette().color(QPalette::Button));
     if (rows[r].Kesobb) grid_->SetCellTextColor(row, 1, Qt::red);
   }
+  // The columns as wide as their texts: a trigger time is never cut.
+  grid_->resizeColumnsToContents();
+  for (int c = 0; c < 2; ++c) grid_->setColumnWidth(c, std::max(grid_->columnWidth(c), 160));
   QStringList lines;
   for (const std::string& l : model_.Info()) lines << QString::fromStdString(l);
   info_->setPlainText(lines.join(QLatin1Char('\n')));

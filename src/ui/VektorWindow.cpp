@@ -22,7 +22,10 @@
 namespace tavlon::ui {
 
 VektorWindow::VektorWindow(RecordWindow* owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint), owner_(owner) {
+    // A tool window of the program: above its main window, never above the program's own
+    // dialogs (an always-on-top window would hide a modal dialog and the program would look
+    // frozen).
+    : QWidget(owner, Qt::Tool), owner_(owner) {
   setWindowTitle(tr("Vector Diagram"));
   resize(620, 440);
   auto* layout = new QVBoxLayout(this);
@@ -182,7 +185,9 @@ VektorDataDialog::VektorDataDialog(const TVektorForm& model, const TMeresKornyez
     grid_->SetCellText(row, 1, QString::fromStdString(a.Nev));
     const double values[] = {a.Ertek, a.Abs, a.Re, a.Im, a.Fok};
     for (int c = 0; c < 5; ++c)
-      grid_->SetCellText(row, c + 2, QString::fromStdString(ErtekSzoveg(values[c])));
+      grid_->SetCellText(row, c + 2,
+                         c == 0 && !a.Valid ? QStringLiteral(" - ")
+                                            : QString::fromStdString(ErtekSzoveg(values[c])));
   }
   layout->addWidget(grid_, 1);
 

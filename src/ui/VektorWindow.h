@@ -1,5 +1,5 @@
-// The "Vector Diagram" window of a record window (always on top of the others) over its model
-// TVektorForm: the check list of analog curves, the three texts of the highlighted phasor,
+// The "Vector Diagram" window of a record window (a tool window over the main window) over its
+// model TVektorForm: the check list of analog curves, the three texts of the highlighted phasor,
 // the drawing, and "Diagram data" with the numbers and the sequence components.
 #pragma once
 

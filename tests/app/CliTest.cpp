@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
 #include "common/TempDir.h"
+#include "recgen/FaultNetwork.h"
 #include "recgen/FaultScenario.h"
 #include "recgen/RecordGenerator.h"
 
@@ -361,4 +363,155 @@ TEST_F(Cli, TemplateAndUnitsFilesApplyAsTheWindowCommandsDo) {
   EXPECT_EQ(
       run(cli::RunConvert, {demo, dir.File("x.cfg"), "--units", dir.File("none.dim")}, out, err),
       1);
+}
+
+// Commands that only read write nothing: not even the settings folder and file.
+TEST_F(Cli, ReadingCommandsWriteNoSettings) {
+  const Result r = Info(TAVLON_DEMO);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(home_.path() + "/Documents/Tavlon"));
+}
+
+// A template or units file that is a link loop, a folder or missing is a message and status 1,
+// never an uncaught exception.
+TEST_F(Cli, TemplateAndUnitsNamesThatCannotBeReadGiveAMessage) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir.File("loop.inf"), dir.File("loop.inf"));
+  std::filesystem::create_directory(dir.File("folder.dim"));
+  const struct {
+    const char* option;
+    std::string file;
+    const char* says;
+  } cases[] = {{"--template", dir.File("loop.inf"), "cannot be read"},
+               {"--units", dir.File("loop.inf"), "cannot be read"},
+               {"--units", dir.File("folder.dim"), "is not a regular file"},
+               {"--template", dir.File("missing.inf"), "does not exist"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {TAVLON_DEMO, c.option, c.file};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunInfo(static_cast<int>(argv.size()), argv.data(), out, err), 1) << c.file;
+    EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+  }
+}
+
+namespace {
+
+struct AnalyzeCase {
+  const char* name;
+  gen::FaultType type;
+  double distance, rf, angle, frequency, rate;
+  gen::DataType data;
+  gen::NameStyle names;
+};
+
+}  // namespace
+
+// The analysis of records written to files, read back through the reader: what it finds must
+// be what the network solution of the generator says, whatever the file looks like.
+TEST_F(Cli, AnalyzeFindsTheFaultOfTheNetworkSolution) {
+  using gen::FaultType;
+  const AnalyzeCase cases[] = {
+      {"AG mid 50Hz 4k", FaultType::AG, 0.5, 0, 0, 50, 4000, gen::DataType::Binary,
+       gen::NameStyle::Plain},
+      {"BC near 60Hz 1k", FaultType::BC, 0.1, 0, 90, 60, 1000, gen::DataType::Ascii,
+       gen::NameStyle::Iec},
+      {"CAG far 10ohm", FaultType::CAG, 0.9, 10, 45, 50, 4000, gen::DataType::Float32,
+       gen::NameStyle::Compact},
+      {"ABC mid 60Hz", FaultType::ABC, 0.5, 0, 0, 60, 4000, gen::DataType::Binary32,
+       gen::NameStyle::Plain},
+  };
+  for (const AnalyzeCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempDir dir;
+    gen::FaultCase c;
+    c.type = k.type;
+    c.distance = k.distance;
+    c.faultResistance = k.rf;
+    c.inceptionAngleDeg = k.angle;
+    c.frequency = k.frequency;
+    c.sampleRate = k.rate;
+    c.dataType = k.data;
+    c.names = k.names;
+    const std::string cfg = dir.File("fault.cfg");
+    ASSERT_EQ(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S), "");
+    const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
+
+    std::vector<std::string> args = {cfg};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunAnalyze(static_cast<int>(argv.size()), argv.data(), out, err), 0)
+        << err.str();
+    const auto j = nlohmann::json::parse(out.str());
+    EXPECT_NEAR(j["frequency"]["measured"].get<double>(), k.frequency, 0.01);
+    ASSERT_EQ(j["events"].size(), 1u) << out.str();
+    const auto& e = j["events"][0];
+    EXPECT_EQ(e["type"], want.type);
+    EXPECT_EQ(e["earthed"], want.earthed);
+    EXPECT_NEAR(e["inception_ms"].get<double>(), want.inceptionMs, 1.0);
+    EXPECT_NEAR(e["clearing_ms"].get<double>(), want.clearingMs, 2.0);
+    EXPECT_NEAR(e["trip_ms"].get<double>(), want.tripMs, 1.0);
+    const char* phases[] = {"A", "B", "C"};
+    for (int p = 0; p < 3; ++p) {
+      if (!want.faultedPhases[static_cast<size_t>(p)]) continue;
+      const double current = e["fault_current_rms"][phases[p]].get<double>();
+      EXPECT_NEAR(current, want.faultCurrentRms[static_cast<size_t>(p)],
+                  0.02 * want.faultCurrentRms[static_cast<size_t>(p)])
+          << phases[p];
+      EXPECT_NEAR(e["breaker_ms"][phases[p]].get<double>(), want.breakerMs[static_cast<size_t>(p)],
+                  1.0)
+          << phases[p];
+    }
+  }
+}
+
+// Load alone, or a switching transient of one cycle, is no fault.
+TEST_F(Cli, AnalyzeFindsNoEventWithoutAFault) {
+  for (gen::EventKind kind : {gen::EventKind::LoadOnly, gen::EventKind::Switching}) {
+    TempDir dir;
+    gen::FaultCase c;
+    c.kind = kind;
+    c.noisePercent = 1;
+    const std::string cfg = dir.File("quiet.cfg");
+    ASSERT_EQ(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S), "");
+    std::vector<std::string> args = {cfg};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunAnalyze(1, argv.data(), out, err), 0) << err.str();
+    const auto j = nlohmann::json::parse(out.str());
+    EXPECT_TRUE(j["events"].empty()) << out.str();
+  }
+}
+
+// Roles on the command line: used as given, and a wrong text is the caller's mistake (2).
+TEST_F(Cli, AnalyzeTakesRolesAndRefusesWrongOnes) {
+  TempDir dir;
+  gen::FaultCase c;
+  c.names = gen::NameStyle::Compact;
+  const std::string cfg = dir.File("f.cfg");
+  ASSERT_EQ(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S), "");
+  auto run = [&cfg](std::vector<std::string> extra, std::string& out, std::string& err) {
+    std::vector<std::string> args = {cfg};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream o, e;
+    const int status = cli::RunAnalyze(static_cast<int>(argv.size()), argv.data(), o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  std::string out, err;
+  ASSERT_EQ(run({"--roles", "VA=1,VB=2,VC=3,IA=4,IB=5,IC=6,IN=7,TRIP=D1,CB=D2"}, out, err), 0)
+      << err;
+  const auto j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["roles"]["IA"], "IL1");
+  ASSERT_EQ(j["events"].size(), 1u);
+  EXPECT_EQ(j["events"][0]["type"], "AG");
+  EXPECT_EQ(run({"--roles", "VA=99"}, out, err), 2);
+  EXPECT_NE(err.find("--roles"), std::string::npos);
+  EXPECT_EQ(run({"--roles", "XX=1"}, out, err), 2);
 }

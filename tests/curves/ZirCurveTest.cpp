@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -577,4 +579,21 @@ TEST(JelLeiro, FillsTheChannelDescriptor) {
   TZirCurve plain;
   plain.SetName("ABCDEFGHIJKLMNOPQRST");
   EXPECT_EQ(plain.JelLeiro(100).Nev, "ABCDEFGHIJKLMNOP");
+}
+
+// Zooms and heights come from side files and templates: the largest number a file can hold
+// leaves a strip of a height the layout can add up.
+TEST(JelNagyitas, StoredExtremesAreBroughtIntoRange) {
+  TZirCurve c;
+  c.SetJelTip(JelTip_valos);
+  c.SetJelNagyitas(std::numeric_limits<int>::max());
+  EXPECT_EQ(c.JelMagassag(), TZirCurve::kMaxJelMagassag);
+  c.SetJelNagyitas(std::numeric_limits<int>::min());
+  EXPECT_EQ(c.JelMagassag(), 1);
+  c.SetJelMagassag(std::numeric_limits<int>::max());
+  EXPECT_EQ(c.JelMagassag(), TZirCurve::kMaxJelMagassag);
+  c.SetJelMagassag(-5);
+  EXPECT_EQ(c.JelMagassag(), 0);
+  c.SetJelNagyitas(250);
+  EXPECT_EQ(c.JelMagassag(), 250);
 }

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "common/Messages.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
+#include "records/CfgAdat2.h"
 
 using namespace tavlon;
 using tavlon::test::FirstLine;
@@ -157,8 +159,10 @@ TEST(CfgAdat, AsciiRowCountAndConversionErrors) {
     std::string where;  // after the data file's name
   };
   const Case cases[] = {
-      {"1,0,1,0\n2,1,2,0\n", "Count of rows is incorrect in DAT file.", ": 2 of 3 samples"},
       {"", "Count of rows is incorrect in DAT file.", ": 0 of 3 samples"},
+      {"\n \n\n", "Count of rows is incorrect in DAT file.", ": 0 of 3 samples"},
+      // too few bytes for one row of a stamp, an analog and a digital value
+      {"1,0", "Count of rows is incorrect in DAT file.", ": 0 of 3 samples"},
       {"1,0,1,0\n2,1,abc,0\n3,2,1,0\n", "Convert Error", ": line 2 (row 2), field 3"},
       {"1,0,1,0\n\n2,1,2,x\n3,2,1,0\n", "Convert Error", ": line 3 (row 2), field 4"},
       // a missing digital field
@@ -201,7 +205,7 @@ TEST(CfgAdat, FindsTheDataFileWhateverItsCase) {
   TCfgAdat none(empty.Write("x.cfg", Cfg(1, 0, "1\n1000,1", "ASCII")));
   EXPECT_EQ(none.CmtdFilesRead(), "DAT file does not exist.\n" + empty.File("x.dat"));
   TCfgAdat noneBin(empty.Write("y.cfg", Cfg(1, 0, "1\n1000,1", "BINARY")));
-  EXPECT_EQ(FirstLine(noneBin.CmtdFilesRead()), empty.File("y.dat") + ": DAT file does not exist.");
+  EXPECT_EQ(noneBin.CmtdFilesRead(), "DAT file does not exist.\n" + empty.File("y.dat"));
   TCfgAdat wrongExt(empty.File("y.dat"));
   EXPECT_EQ(wrongExt.CmtdFilesRead(), "File name is missing.");
   TCfgAdat noName("");
@@ -250,27 +254,81 @@ TEST(CfgAdat, BinaryLayoutsAndMissingMarkers) {
   EXPECT_DOUBLE_EQ(bf.rec->Analogok()[1]->Ertek(0), 0.5);
 }
 
-TEST(CfgAdat, ShortBinaryFiles) {
+TEST(CfgAdat, ShortDataFilesOpenWithTheSamplesThatAreThere) {
   TempDir dir;
-  std::string one;
-  Le(one, 1, 4), Le(one, 0, 4), Le(one, 7, 2);
   const std::string path = dir.File("rec.dat");
-  EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n1000,2", "BINARY"), one).message,
-            path + ": DAT file read error.\n" + path + ": 1 of 2 samples");
-  EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n0,2", "BINARY"), one).message,
-            path + ": Error in frequency data.\n" + path + ": 1 of 2 samples");
-  EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n1000,1", "BINARY"), one).message, "");
+  std::string two;  // two BINARY records of one analog channel: 7, then 8
+  Le(two, 1, 4), Le(two, 0, 4), Le(two, 7, 2);
+  Le(two, 2, 4), Le(two, 1000, 4), Le(two, 8, 2);
+  struct Case {
+    std::string name, cfg, dat;
+    int declared, samples;  // what the header says, what opens
+    double lastValue;       // raw value of the last sample that opens
+  };
+  const Case cases[] = {
+      {"binary, one record of three", Cfg(1, 0, "1\n1000,3", "BINARY"), two.substr(0, 10), 3, 1, 7},
+      {"binary, a record cut in the middle is dropped", Cfg(1, 0, "1\n1000,3", "BINARY"),
+       two.substr(0, 17), 3, 1, 7},
+      {"binary, stamps without rates", Cfg(1, 0, "1\n0,3", "BINARY"), two, 3, 2, 8},
+      {"ascii", Cfg(1, 1, "1\n1000,885", "ASCII"), "1,0,4,1\n2,1000,5,0\n", 885, 2, 5},
+      {"ascii, the last row cut in the middle is dropped", Cfg(1, 1, "1\n1000,885", "ASCII"),
+       "1,0,4,1\n2,1000,5,0\n3,2000,6", 885, 2, 5},
+      {"ascii, stamps without rates", Cfg(1, 0, "1\n0,5", "ASCII"), "1,0,4\n2,1000,5\n", 5, 2, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l = Load(dir, c.cfg, c.dat);
+    ASSERT_EQ(l.message, "");
+    EXPECT_EQ(l.rec->FMintaDb, c.samples);
+    ASSERT_EQ(l.rec->Analogok()[0]->Count(), static_cast<size_t>(c.samples));
+    for (const auto& d : l.rec->Digits()) EXPECT_EQ(d->Count(), static_cast<size_t>(c.samples));
+    EXPECT_DOUBLE_EQ(l.rec->Analogok()[0]->Ertek(c.samples - 1), c.lastValue);
+    ASSERT_EQ(l.rec->Warnings().size(), 1u);
+    EXPECT_EQ(l.rec->Warnings()[0], "The data file holds " + std::to_string(c.samples) + " of " +
+                                        std::to_string(c.declared) +
+                                        " samples; the rest is missing.");
+    // The rates speak of the samples that are there, and every time is the one the full file
+    // would have given.
+    for (const TFrek& f : l.rec->Frekvenciak()) EXPECT_LE(f.FFrekMintaDb, c.samples);
+    EXPECT_DOUBLE_EQ(l.rec->RelIdo(c.samples - 1), c.samples - 1.0);
+    EXPECT_EQ(l.rec->TimeBase()->Count(), static_cast<size_t>(c.samples));
+  }
+  // Not one whole sample is still no record.
+  EXPECT_EQ(Load(dir, Cfg(1, 0, "1\n1000,2", "BINARY"), two.substr(0, 9)).message,
+            "Count of rows is incorrect in DAT file.\n" + path + ": 0 of 2 samples");
+  EXPECT_EQ(Load(dir, Cfg(1, 1, "1\n1000,2", "ASCII"), "1,0,4").message,
+            "Count of rows is incorrect in DAT file.\n" + path + ": 0 of 2 samples");
+  // A file that holds every sample says nothing.
+  Loaded whole = Load(dir, Cfg(1, 0, "1\n1000,2", "BINARY"), two);
+  EXPECT_EQ(whole.message, "");
+  EXPECT_TRUE(whole.rec->Warnings().empty());
 }
 
-TEST(CfgAdat, HugeSampleCountsFailWithoutAllocating) {
+TEST(CfgAdat, HugeSampleCountsTakeOnlyWhatTheFileHolds) {
+  // Two billion samples claimed over a few bytes: the record opens with the samples the file
+  // holds, and takes memory for those alone.
   TempDir dir;
   const std::string huge = "1\n1000,2000000000";
-  EXPECT_EQ(FirstLine(Load(dir, Cfg(4, 4, huge, "ASCII"), "1,0,1,2,3,4,0,0,0,0\n").message),
-            "Count of rows is incorrect in DAT file.");
-  EXPECT_EQ(FirstLine(Load(dir, Cfg(4, 4, huge, "BINARY"), std::string(64, '\0')).message),
-            dir.File("rec.dat") + ": DAT file read error.");
-  EXPECT_EQ(FirstLine(Load(dir, Cfg(4, 4, huge, "FLOAT32"), std::string(64, '\0')).message),
-            dir.File("rec.dat") + ": DAT file read error.");
+  struct Case {
+    std::string type, dat;
+    int samples;
+  };
+  const Case cases[] = {
+      {"ASCII", "1,0,1,2,3,4,0,0,0,0\n", 1},
+      {"BINARY", std::string(64, '\0'), 3},   // records of 8 + 4 x 2 + 2 bytes
+      {"FLOAT32", std::string(64, '\0'), 2},  // records of 8 + 4 x 4 + 2 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Loaded l = Load(dir, Cfg(4, 4, huge, c.type), c.dat);
+    ASSERT_EQ(l.message, "");
+    EXPECT_EQ(l.rec->FMintaDb, c.samples);
+    EXPECT_EQ(l.rec->Analogok()[3]->Count(), static_cast<size_t>(c.samples));
+    EXPECT_LT(l.rec->Analogok()[3]->Column()->MemoryBytes(), 4096u);
+    ASSERT_EQ(l.rec->Warnings().size(), 1u);
+    EXPECT_EQ(l.rec->Warnings()[0], "The data file holds " + std::to_string(c.samples) +
+                                        " of 2000000000 samples; the rest is missing.");
+  }
 }
 
 TEST(CfgAdat, CombinedFiles) {
@@ -311,11 +369,14 @@ TEST(CfgAdat, CombinedFiles) {
   ASSERT_EQ(binCr.CmtdFilesRead(), "");
   EXPECT_DOUBLE_EQ(binCr.Analogok()[0]->Ertek(1), 8);
 
-  // An embedded section shorter than its byte count says so, not that a .dat is missing.
+  // An embedded section shorter than its byte count opens with its whole records, not from a
+  // .dat beside it.
   TCfgAdat shortBin(dir.Write("short.cff", cffBin.substr(0, cffBin.size() - 5)));
-  const std::string message = shortBin.CmtdFilesRead();
-  EXPECT_EQ(message, dir.File("short.cff") + ": DAT file read error.\n" + dir.File("short.cff") +
-                         ": the data section holds 19 of 24 bytes");
+  ASSERT_EQ(shortBin.CmtdFilesRead(), "");
+  EXPECT_EQ(shortBin.FMintaDb, 1);
+  EXPECT_DOUBLE_EQ(shortBin.Analogok()[0]->Ertek(0), 9);
+  EXPECT_EQ(shortBin.Warnings(),
+            std::vector<std::string>{"The data file holds 1 of 2 samples; the rest is missing."});
 }
 
 // Every data type written by the generator reads back to the values it wrote.
@@ -464,4 +525,207 @@ TEST(CfgAdat, ARecordLargerThanTheMemoryIsRefusedBeforeTakingIt) {
   EXPECT_EQ(message.rfind("Not enough memory for this record (2000000000 samples, about ", 0), 0u)
       << message;
   EXPECT_EQ(message.substr(message.size() - 5), " MB).");
+}
+
+namespace {
+
+// A combined file as recorders write it: a 2013 header of one analog and one digital channel
+// and three samples, each part open to a variant.
+struct CffParts {
+  std::string cfgMarker = "--- file type: CFG ---";
+  std::string infMarker = "--- file type: INF ---";
+  std::string inf = "[Rec]\nNote=1\n";
+  std::string hdrMarker = "--- file type: HDR ---";
+  std::string hdr = "notes\n";
+  std::string datMarker = "--- file type: DAT ASCII ---";
+  std::string rows = "1,0,4,1\n2,1000,5,0\n3,2000,-3,1\n";
+  // The 2013 lines after the time multiplier: time code and local code; time quality and
+  // leap second.
+  std::string trailer = "+1h00,+1h00\nA,0\n";
+  std::string between;  // lines between the sections
+  std::string eol = "\n";
+};
+
+std::string CffText(const CffParts& p) {
+  const std::string cfg =
+      "Sub,Rel,2013\n2,1A,1D\n1,IA,,,A,2,1,0,-32767,32767,1,1,P\n1,Trip,,,0\n50\n1\n1000,3\n"
+      "15/03/2002,10:00:00.000000\n15/03/2002,10:00:00.001000\nASCII\n1\n" +
+      p.trailer;
+  std::string text = p.cfgMarker + "\n" + cfg + p.between + p.infMarker + "\n" + p.inf + p.between +
+                     p.hdrMarker + "\n" + p.hdr + p.between + p.datMarker + "\n" + p.rows;
+  if (p.eol != "\n") {
+    std::string out;
+    for (char c : text) out += c == '\n' ? p.eol : std::string(1, c);
+    text = out;
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(CfgAdat, CombinedFilesAsRecordersWriteThem) {
+  const std::string noTrailer =
+      "The header lacks the time code or the time quality line of revision 2013; the record "
+      "opens without them.";
+  const std::string cutShort = "The data file holds 2 of 3 samples; the rest is missing.";
+  const std::string padded =
+      "1,     0,     4,    1, \n2,  1000,     5,    0, \n"
+      "3,  2000,    -3,    1, \n";
+  struct Case {
+    const char* name;
+    std::function<void(CffParts&)> change;
+    int samples;
+    std::vector<std::string> warnings;
+    std::string timeCode;
+  };
+  const Case cases[] = {
+      {"as the standard shows it", [](CffParts&) {}, 3, {}, "+1h00,+1h00"},
+      {"two-dash markers with two blanks",
+       [](CffParts& p) {
+         p.cfgMarker = "-- file type  CFG --";
+         p.infMarker = "-- file type  INF ---";
+         p.hdrMarker = "-- file type  HDR --";
+         p.datMarker = "-- file type  DAT  ASCII --";
+       },
+       3,
+       {},
+       "+1h00,+1h00"},
+      {"markers in capitals and small letters, blanks after them",
+       [](CffParts& p) {
+         p.cfgMarker = "--- FILE TYPE: cfg ---  ";
+         p.infMarker = "--- File Type: Inf ---\t";
+         p.hdrMarker = "---FILE TYPE:HDR---";
+         p.datMarker = "--- file type: dat ascii ---   ";
+       },
+       3,
+       {},
+       "+1h00,+1h00"},
+      {"empty information and notes, blank lines between the sections",
+       [](CffParts& p) {
+         p.inf.clear();
+         p.hdr.clear();
+         p.between = "\n\n";
+       },
+       3,
+       {},
+       "+1h00,+1h00"},
+      {"without the 2013 lines after the time multiplier",
+       [](CffParts& p) { p.trailer.clear(); },
+       3,
+       {noTrailer},
+       ""},
+      {"rows padded with blanks, ending in a comma and a blank",
+       [&](CffParts& p) { p.rows = padded; },
+       3,
+       {},
+       "+1h00,+1h00"},
+      {"data cut short",
+       [](CffParts& p) { p.rows = "1,0,4,1\n2,1000,5,0\n"; },
+       2,
+       {cutShort},
+       "+1h00,+1h00"},
+      {"data cut in the middle of a row",
+       [](CffParts& p) { p.rows = "1,0,4,1\n2,1000,5,0\n3,20"; },
+       2,
+       {cutShort},
+       "+1h00,+1h00"},
+      {"CR LF line ends", [](CffParts& p) { p.eol = "\r\n"; }, 3, {}, "+1h00,+1h00"},
+      {"another section after the data",
+       [](CffParts& p) { p.rows += "--- file type: HDR ---\nmore notes\n"; },
+       3,
+       {},
+       "+1h00,+1h00"},
+      {"all of it at once",
+       [&](CffParts& p) {
+         p.cfgMarker = "-- file type  CFG --";
+         p.infMarker = "-- file type  INF --";
+         p.hdrMarker = "-- file type  HDR --";
+         p.datMarker = "-- file type  DAT ASCII --";
+         p.inf.clear();
+         p.hdr.clear();
+         p.between = "\n";
+         p.trailer.clear();
+         p.rows = padded.substr(0, padded.rfind("3,"));
+       },
+       2,
+       {noTrailer, cutShort},
+       ""},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CffParts parts;
+    c.change(parts);
+    TCfgAdat2 rec(dir.Write("rec.cff", CffText(parts)));
+    ASSERT_EQ(rec.CmtdFilesRead(), "");
+    EXPECT_EQ(rec.FMintaDb, c.samples);
+    EXPECT_EQ(rec.Warnings(), c.warnings);
+    EXPECT_EQ(rec.TimeInfo(), c.timeCode);
+    EXPECT_EQ(rec.TimeQuality(), c.timeCode.empty() ? "" : "A,0");
+    // The stamps are the header's own, never a line taken for another.
+    EXPECT_EQ(rec.FKMicroSec, 0);
+    EXPECT_EQ(rec.FRMicroSec, 1000);
+    EXPECT_EQ(rec.AllomasNev(), "Sub");
+    EXPECT_EQ(rec.GetNev(0), "IA");
+    ASSERT_EQ(rec.Analogok()[0]->Count(), static_cast<size_t>(c.samples));
+    EXPECT_DOUBLE_EQ(rec.Analogok()[0]->Ertek(1), 5);
+    if (c.samples == 3) {
+      EXPECT_DOUBLE_EQ(rec.Analogok()[0]->Ertek(2), -3);
+      EXPECT_TRUE(rec.Digits()[0]->Ertek(2));
+    }
+    EXPECT_FALSE(rec.Digits()[0]->Ertek(1));
+    std::vector<std::string> sections;
+    rec.InfFile().ReadSections(sections);
+    EXPECT_EQ(sections,
+              parts.inf.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Rec"});
+  }
+}
+
+TEST(CfgAdat, CombinedBinaryFilesAsRecordersWriteThem) {
+  std::string bin;  // three records of one analog and one digital channel
+  for (uint32_t r = 0; r < 3; ++r) {
+    Le(bin, r + 1, 4), Le(bin, r * 1000, 4), Le(bin, 10 + r, 2), Le(bin, r & 1, 2);
+  }
+  struct Case {
+    const char* name;
+    std::string marker;
+    std::string data;
+    int samples;
+  };
+  const Case cases[] = {
+      {"small letters", "--- file type: dat binary: 36 ---", bin, 3},
+      {"two dashes, no colons", "-- FILE TYPE DAT BINARY 36 --", bin, 3},
+      {"no byte count: the rest of the file", "--- file type: DAT BINARY ---", bin, 3},
+      {"cut short in the middle of a record", "--- file type: DAT BINARY: 36 ---",
+       bin.substr(0, 30), 2},
+      {"a byte count shorter than the samples", "--- file type: DAT BINARY: 12 ---", bin, 1},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CffParts parts;
+    parts.datMarker = c.marker;
+    parts.rows = c.data;
+    std::string text = CffText(parts);
+    const size_t type = text.find("\nASCII\n");
+    text.replace(type, 7, "\nBINARY\n");
+    TCfgAdat rec(dir.Write("rec.cff", text));
+    ASSERT_EQ(rec.CmtdFilesRead(), "");
+    EXPECT_EQ(rec.FMintaDb, c.samples);
+    ASSERT_EQ(rec.Analogok()[0]->Count(), static_cast<size_t>(c.samples));
+    EXPECT_DOUBLE_EQ(rec.Analogok()[0]->Ertek(c.samples - 1), 10 + c.samples - 1);
+    EXPECT_EQ(rec.Digits()[0]->Ertek(c.samples - 1), (c.samples - 1) % 2 == 1);
+    EXPECT_EQ(rec.Warnings().size(), c.samples == 3 ? 0u : 1u);
+  }
+}
+
+TEST(CfgAdat, PlacesInCombinedFilesCountTheFileLines) {
+  TempDir dir;
+  CffParts parts;
+  std::string text = "\n" + CffText(parts);  // a blank line before the first marker
+  text.replace(text.find(",A,2,1,"), 7, ",A,x,1,");
+  TCfgAdat rec(dir.Write("rec.cff", text));
+  // The marker is line 2 of the file, so the analog channel's line is 5.
+  EXPECT_EQ(rec.CmtdFilesRead(),
+            "Error in analog channel data (CFG).\n" + dir.File("rec.cff") + ": line 5, field 6");
 }

@@ -237,3 +237,86 @@ TEST(CfgInfo, GetInfoSummarises) {
   EXPECT_EQ(info[2], "Sample count: 3");
   EXPECT_NE(info[3].find("012"), std::string::npos);
 }
+
+TEST(CfgInfo, TheLinesFollowFromTheCountsNotFromTheEnd) {
+  // The trailing lines of revision 2013 may be missing, and lines may follow them: the stamps,
+  // the data type and the time multiplier stay where the counts put them.
+  TempDir dir;
+  const std::string noTrailer =
+      "The header lacks the time code or the time quality line of revision 2013; the record "
+      "opens without them.";
+  const std::string noMult = "The header lacks the time multiplier line; it is taken as 1.";
+  struct Case {
+    const char* name;
+    std::string revision, tail;
+    double mult;
+    std::string timeCode, timeQuality;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"2013 with both lines", "2013", "0.5\n+1h00,-2h30\nB,1\n", 0.5, "+1h00,-2h30", "B,1", {}},
+      {"2013 without them", "2013", "0.5\n", 0.5, "", "", {noTrailer}},
+      {"2013 with the time code only",
+       "2013",
+       "0.5\n+1h00,-2h30\n",
+       0.5,
+       "+1h00,-2h30",
+       "",
+       {noTrailer}},
+      {"2013 with lines after its own",
+       "2013",
+       "0.5\n+1h00,-2h30\nB,1\nextra\nmore,lines\n",
+       0.5,
+       "+1h00,-2h30",
+       "B,1",
+       {}},
+      {"2013 without the time multiplier", "2013", "", 1, "", "", {noTrailer, noMult}},
+      {"1999 followed by the 2013 lines", "1999", "0.5\n+1h00,-2h30\nB,1\n", 0.5, "", "", {}},
+      {"1999 without the time multiplier", "1999", "", 1, "", "", {noMult}},
+      {"1991 with a time multiplier after all", "", "0.5\n", 1, "", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Read r =
+        ReadHeader(dir, "S,D," + c.revision +
+                            "\n2,1A,1D\n1,U,,,V,1,0,0,-10,10,1,1,P\n1,D,,,0\n50\n1\n1000,3\n"
+                            "15/03/2002,10:00:00.250000\n15/03/2002,10:00:01.500000\nFLOAT32\n" +
+                            c.tail);
+    ASSERT_EQ(r.message, "");
+    EXPECT_EQ(r.rec->FKMicroSec, 250000);
+    EXPECT_EQ(r.rec->FRMp, 1);
+    EXPECT_EQ(r.rec->FRMicroSec, 500000);
+    EXPECT_STREQ(r.rec->DataTypeName(), "FLOAT32");
+    EXPECT_EQ(r.rec->FMintaDb, 3);
+    EXPECT_DOUBLE_EQ(r.rec->TimeMult(), c.mult);
+    EXPECT_EQ(r.rec->TimeInfo(), c.timeCode);
+    EXPECT_EQ(r.rec->TimeQuality(), c.timeQuality);
+    EXPECT_EQ(r.rec->Warnings(), c.warnings);
+  }
+}
+
+TEST(CfgInfo, AHeaderThatEndsEarlySaysWhichPartIsMissing) {
+  TempDir dir;
+  const std::string file = dir.File("rec.cfg");
+  const std::string channels = "S,D,1999\n2,1A,1D\n1,U,,,V,1,0,0,-10,10,1,1,P\n1,D,,,0\n";
+  struct Case {
+    std::string cfg, message;
+    int lines;
+  };
+  const Case cases[] = {
+      {"S,D,1999\n5,3A,2D\n1,U,,,V,1,0,0,-10,10,1,1,P\n", "Error in analog channel data (CFG).", 3},
+      {channels + "50\n", "Error in frequency data.", 5},
+      {channels + "50\n3\n1000,3\n2000,6\n", "Error in frequency data.", 8},
+      {channels + "50\n1\n1000,3\n15/03/2002,10:00:00\n", "Incorrect time value in CFG file.", 8},
+      {channels + "50\n1\n1000,3\n15/03/2002,10:00:00\n15/03/2002,10:00:00\n",
+       "DAT file type is neither ASCII nor BINARY.", 9},
+      // A rate count that no header could hold.
+      {channels + "50\n2000000000\n1000,3\n15/03/2002,10:00:00\n15/03/2002,10:00:00\nASCII\n1\n",
+       "Error in frequency data.", 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cfg);
+    EXPECT_EQ(ReadHeader(dir, c.cfg).message,
+              c.message + "\n" + file + ": the header ends after line " + std::to_string(c.lines));
+  }
+}

@@ -194,10 +194,35 @@ TEST_F(InfFileTest, FailedUpdateThrowsAndLeavesNoFile) {
   // A folder where the file should be: the write fails and the folder stays.
   const std::string folder = dir_.File("taken.inf");
   std::filesystem::create_directory(folder);
-  TKxInfFileW onFolder(folder);
+  TKxInfFileW onFolder("");
+  onFolder.Rename(folder, false);
   onFolder.WriteString("S", "k", "1");
   EXPECT_THROW(onFolder.UpdateFile(), ExceptionW);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(InfFileTest, OnlyRegularFilesAreRead) {
+  // A folder, a FIFO (which must not make the load wait for a writer) and a device in the
+  // side file's place are refused with what they are; the store stays empty.
+  const std::string folder = dir_.File("folder.inf");
+  std::filesystem::create_directory(folder);
+  const std::string fifo = dir_.File("fifo.inf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = dir_.File("device.inf");
+  std::filesystem::create_symlink("/dev/zero", device);
+  struct Case {
+    std::string path, kind;
+  };
+  for (const Case& c :
+       {Case{folder, "It is a directory."}, Case{fifo, "It is a FIFO (named pipe)."},
+        Case{device, "It is a character device."}}) {
+    try {
+      TKxInfFileW inf(c.path);
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const ExceptionW& e) {
+      EXPECT_EQ(e.MessageW(), c.path + " is not a regular file.\n" + c.kind);
+    }
+  }
 }
 
 TEST_F(InfFileTest, RenameCarriesTheContentsOrReloads) {

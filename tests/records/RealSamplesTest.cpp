@@ -19,6 +19,7 @@ struct Sample {
   double firstOfLastAnalog;
   int digitalIndex;  // a digital channel and its first value (-1: none checked)
   bool digitalFirst;
+  const char* warning = "";  // the one warning of a record that opens with one
 };
 
 std::string Data(const std::string& rel) {
@@ -33,10 +34,11 @@ const Sample kSamples[] = {
     {"Esticonv__Wisp.Comtrade/ComtradeTests/ExampleSet2/4.CFG", "", 6, 16, 2399, 43, 42, -34, 1,
      true},
     {"diamondrod__q_comtrade/files/sample_binary.cfg", "", 31, 32, 24768, 757, 569, 44, 0, false},
-    {"diamondrod__q_comtrade/tests/test_ascii.cfg", "Count of rows is incorrect in DAT file.", 6, 6,
-     885, 0, 0, 0, -1, false},
-    {"diamondrod__q_comtrade/tests/test_binary.cfg", "@: DAT file read error.", 6, 6, 885, 0, 0, 0,
-     -1, false},
+    // Data files cut short after 8 of 885 samples: they open with those 8.
+    {"diamondrod__q_comtrade/tests/test_ascii.cfg", "", 6, 6, 8, -994, -537, -197, 0, false,
+     "The data file holds 8 of 885 samples; the rest is missing."},
+    {"diamondrod__q_comtrade/tests/test_binary.cfg", "", 6, 6, 8, -994, -537, -197, 0, false,
+     "The data file holds 8 of 885 samples; the rest is missing."},
     {"dparrini__python-comtrade/tests/sample_files/sample_ascii.cff", "", 4, 4, 40, -83, -169, -8,
      0, false},
     {"dparrini__python-comtrade/tests/sample_files/sample_ascii.cfg", "", 4, 4, 40, -83, -169, -8,
@@ -94,6 +96,9 @@ TEST_P(RealSample, ReadsAsTheFileSays) {
   EXPECT_EQ(rec.FDigitDb, s.digital);
   EXPECT_EQ(rec.FMintaDb, s.samples);
   if (!message.empty()) return;
+  if (*s.warning) {
+    EXPECT_EQ(rec.Warnings(), std::vector<std::string>{s.warning});
+  }
   ASSERT_EQ(rec.Analogok().size(), static_cast<size_t>(s.analog));
   ASSERT_EQ(rec.Digits().size(), static_cast<size_t>(s.digital));
   const TAnalog& first = *rec.Analogok().front();

@@ -63,7 +63,19 @@ class MarkerTest : public ::testing::Test {
   // The box text that the command-line measurement gives for the same inputs.
   std::string Expected(TMerTip tip, int strip, const TZirCurve* second = nullptr) const {
     const std::optional<double> v = MeresErtek(tip, Curve(strip), second, w_->MeresKornyezet());
-    return " " + (v ? ErtekSzoveg(*v) : std::string(" - "));
+    const std::string unit =
+        MeasuredUnit(tip, Curve(strip).Units(), second ? second->Units() : std::string());
+    const bool power = tip == mtP || tip == mtQ || tip == mtS;
+    const double scale =
+        second ? (power ? Scale(Curve(strip)) * Scale(*second) : 0) : Scale(Curve(strip));
+    return " " + (v ? MeasuredText(*v, unit, scale) : std::string(" - "));
+  }
+  // A curve value's box text: the value, its unit, the curve's range as the scale.
+  static std::string Box(const TZirCurve& c, double value) {
+    return " " + MeasuredText(value, c.Units(), Scale(c));
+  }
+  static double Scale(const TZirCurve& c) {
+    return std::max(std::fabs(c.MinValue()), std::fabs(c.MaxValue()));
   }
 
   TempDir dir_;
@@ -75,18 +87,19 @@ TEST_F(MarkerTest, CurveValueIsLimeOnASampleAndSilverBetweenSamples) {
   const TBalMarker& m = *w_->BalMarker();
   EXPECT_DOUBLE_EQ(m.PozicioIdo(), 10);
   EXPECT_EQ(m.GetColor(0, 0), kExactValueColor);
-  EXPECT_EQ(m.GetText(0, 0), " " + ErtekSzoveg(Curve(0).Y(110)));
+  EXPECT_EQ(m.GetText(0, 0), Box(Curve(0), Curve(0).Y(110)));
 
   w_->MarkerIdoBeallit(true, 10.4);
   const double y10 = Curve(0).Y(110), y11 = Curve(0).Y(111);
   EXPECT_EQ(m.GetColor(0, 0), kInterpolatedValueColor);
-  EXPECT_EQ(m.GetText(0, 0), " " + ErtekSzoveg(y10 + (y11 - y10) * (10.4 - 10)));
+  EXPECT_EQ(m.GetText(0, 0), Box(Curve(0), y10 + (y11 - y10) * (10.4 - 10)));
+  EXPECT_NE(m.GetText(0, 0).find(" kV"), std::string::npos);
   EXPECT_TRUE(m.GetVisible(0, 0));
   EXPECT_FALSE(m.GetVisible(3, 0));  // digital
 
   // The right marker reads the curve at its own time.
   w_->MarkerIdoBeallit(false, 30);
-  EXPECT_EQ(w_->JobbMarker()->GetText(1, 0), " " + ErtekSzoveg(Curve(1).Y(130)));
+  EXPECT_EQ(w_->JobbMarker()->GetText(1, 0), Box(Curve(1), Curve(1).Y(130)));
   EXPECT_EQ(w_->JobbMarker()->GetColor(1, 0), kExactValueColor);
   // Past the last sample no curve holds the time: every box hides.
   w_->MarkerIdoBeallit(false, 450);
@@ -256,7 +269,7 @@ TEST_F(MarkerTest, RmsIsSharedByBothMarkers) {
   const std::string both = Expected(mtRMS, 0);
   EXPECT_EQ(w_->BalMarker()->GetText(0, 0), both);
   EXPECT_EQ(w_->JobbMarker()->GetText(0, 0), both);
-  EXPECT_NE(both, " 70.71");  // the span crosses the amplitude step
+  EXPECT_NE(both, " 70.71 kV");  // the span crosses the amplitude step
   // Dragging one marker updates the other's box too.
   w_->SBoxCurveMouseDown(w_->JobbMarker()->Pozicio());
   w_->SBoxCurveMouseMove(w_->JobbMarker()->Pozicio() + 60);
@@ -265,7 +278,7 @@ TEST_F(MarkerTest, RmsIsSharedByBothMarkers) {
   EXPECT_EQ(w_->JobbMarker()->GetText(0, 0), w_->BalMarker()->GetText(0, 0));
   // Without the right marker the left one shows the period after it.
   w_->JobbMarkerCreate(false, 0);
-  EXPECT_EQ(w_->BalMarker()->GetText(0, 0), " 70.71");
+  EXPECT_EQ(w_->BalMarker()->GetText(0, 0), " 70.71 kV");
   EXPECT_EQ(w_->BalMarker()->GetColor(0, 0), kMeasurementColor);
 }
 
@@ -307,7 +320,7 @@ TEST_F(MarkerTest, FourierAmplitudeAtTheLeftMarkerOnly) {
   SetTypes(mtFFT3);
   EXPECT_NEAR(std::stod(w_->BalMarker()->GetText(2, 0)), 30.0, 0.01);
   EXPECT_EQ(w_->BalMarker()->GetText(2, 0), Expected(mtFFT3, 2));
-  EXPECT_EQ(w_->BalMarker()->GetText(0, 0), " 0");
+  EXPECT_EQ(w_->BalMarker()->GetText(0, 0), " 0 kV");  // a pure sine has no third harmonic
   EXPECT_FALSE(w_->JobbMarker()->GetVisible(2, 0));
   // Too close to the start for a period before the marker: a dash.
   w_->MarkerIdoBeallit(true, -98);

@@ -2,6 +2,8 @@
 // data rows, the symmetrical components, and the record information dialog's contents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 
@@ -127,7 +129,12 @@ TEST(Vektor, ListStateAndDataRows) {
   EXPECT_NEAR(rows[1].Abs, 50, 1e-9);
   EXPECT_NEAR(rows[1].Fok, 30, 1e-6);
   EXPECT_NEAR(rows[0].Ertek, 100 * std::sin(kW * 40), 1e-9);  // the sample at 140 ms
-  EXPECT_EQ(f.DataRows(Markers(kBM, 140.5))[0].Ertek, 0);     // between two samples
+  EXPECT_TRUE(rows[0].Valid);
+  // Between two samples: interpolated, as the Curve Value box does.
+  const TVektorAdat between = f.DataRows(Markers(kBM, 140.25))[0];
+  EXPECT_TRUE(between.Valid);
+  EXPECT_NEAR(between.Ertek, 100 * (0.75 * std::sin(kW * 40) + 0.25 * std::sin(kW * 41)), 1e-9);
+  EXPECT_FALSE(f.DataRows(Markers(kBM, 500))[0].Valid);  // past the curve's end
 }
 
 TEST(Vektor, SymmetricalComponents) {
@@ -170,6 +177,11 @@ TEST(RogzIdoFrm, RowsAndLines) {
   EXPECT_EQ(f.Info()[9], "Record state: original");
   EXPECT_EQ(f.Info()[10], "Comtrade file");
   EXPECT_EQ(TRogzIdoFrm::FileType(7), "unknown");
+  // The sampling of the record: its samples and their time span.
+  const std::vector<std::string>& info = f.Info();
+  EXPECT_NE(std::find(info.begin(), info.end(), "Sample count: 200"), info.end());
+  EXPECT_NE(std::find(info.begin(), info.end(), "Duration: 199 ms"), info.end());
+  EXPECT_NE(std::find(info.begin(), info.end(), "First sample: 0 ms"), info.end());
   f.Fill(nullptr);
   EXPECT_TRUE(f.Sorok().empty());
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 
@@ -55,4 +57,52 @@ TEST(RecordOpeningTest, CommandLineOpensAnExistingFileByItsFullPath) {
   EXPECT_EQ(ParamStartFile({"tavlon", "."}), "");  // a folder is no file
   EXPECT_EQ(ParamStartFile({"tavlon"}), "");
   std::filesystem::current_path(saved);
+}
+
+TEST(RecordOpeningTest, CommandLineOptionsAndRecords) {
+  TempDir dir;
+  const std::string rec = dir.Write("rec.cfg", "");
+  const std::string dashed = dir.Write("-odd.cfg", "");
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Error;  // a part of the message; empty: no error
+    std::vector<std::string> Records;
+    std::string Language;
+  };
+  const Case cases[] = {
+      {{"tavlon", rec}, "", {rec}, ""},
+      {{"tavlon", "--foo", rec}, "unknown option --foo", {}, ""},
+      {{"tavlon", "-x", rec}, "unknown option -x", {}, ""},
+      {{"tavlon", "--", rec}, "", {rec}, ""},
+      {{"tavlon", "--", dashed, "--version"}, "", {dashed, "--version"}, ""},
+      {{"tavlon", "--lang", "hu", rec}, "", {rec}, "hu"},
+      {{"tavlon", "--lang=hu", rec}, "", {rec}, "hu"},
+      {{"tavlon", rec, "--lang"}, "--lang needs", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[1]);
+    const TCommandLine line = ParseCommandLine(c.Args);
+    if (c.Error.empty()) {
+      EXPECT_EQ(line.Error, "");
+    } else {
+      EXPECT_NE(line.Error.find(c.Error), std::string::npos) << line.Error;
+      EXPECT_TRUE(ParamStartFiles(c.Args).empty());
+      continue;
+    }
+    std::vector<std::string> paths;
+    for (const TCommandLineRecord& r : line.Records) paths.push_back(r.Path);
+    EXPECT_EQ(paths, c.Records);
+    EXPECT_EQ(line.Language, c.Language);
+  }
+}
+
+TEST(RecordOpeningTest, CommandLineTellsAFolderFromAMissingFile) {
+  TempDir dir;
+  const std::vector<TCommandLineRecord> records =
+      ParamStartFiles({"tavlon", dir.path(), dir.path() + "/missing.cfg"});
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_TRUE(records[0].Folder);
+  EXPECT_FALSE(records[0].Exists);
+  EXPECT_FALSE(records[1].Folder);
+  EXPECT_FALSE(records[1].Exists);
 }

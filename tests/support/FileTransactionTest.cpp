@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "support/FileNames.h"
@@ -86,4 +91,56 @@ TEST(FileTransaction, FilesThatCannotBeReplacedAreRefusedAtOnce) {
   }
   EXPECT_EQ(Read(ro), "kept");
   EXPECT_EQ(FileCount(dir), 1u);
+}
+
+// A writer killed half-way leaves its temporaries; the next write to the folder removes them,
+// and puts back an old file that the killed writer had moved aside. Files of a writer that
+// still runs, and other people's files, stay.
+TEST(FileTransaction, TemporariesOfKilledWritersGoAtTheNextWrite) {
+  TempDir dir;
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string d = std::to_string(dead), alive = std::to_string(::getpid());
+  dir.Write("big.dat.tavlon-tmp-" + d + "-17", "half a record");
+  dir.Write("gone.cfg.tavlon-old-" + d + "-3", "the old header");
+  dir.Write("kept.dat.tavlon-tmp-" + alive + "-5", "being written");
+  dir.Write("notes.tmp", "someone else's");
+  TFileTransaction files;
+  std::string error;
+  TOutFile* out = files.Add(dir.File("rec.cfg"), error);
+  ASSERT_TRUE(out) << error;
+  out->Write("x");
+  EXPECT_EQ(files.Commit(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("big.dat.tavlon-tmp-" + d + "-17")));
+  EXPECT_EQ(Read(dir.File("gone.cfg")), "the old header");
+  EXPECT_TRUE(std::filesystem::exists(dir.File("kept.dat.tavlon-tmp-" + alive + "-5")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("notes.tmp")));
+}
+
+// Two writers of the same record at once: whichever ends last, the header and the data file
+// come from the same writer.
+TEST(FileTransaction, ConcurrentWritersNeverMixTheirFiles) {
+  TempDir dir;
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::thread> writers;
+    for (char who : {'a', 'b'}) {
+      writers.emplace_back([&dir, who] {
+        TFileTransaction files;
+        std::string error;
+        TOutFile* cfg = files.Add(dir.File("rec.cfg"), error);
+        TOutFile* dat = files.Add(dir.File("rec.dat"), error);
+        if (!cfg || !dat) return;
+        cfg->Write(std::string(1, who));
+        dat->Write(std::string(64 << 10, who));
+        files.Commit();
+      });
+    }
+    for (std::thread& t : writers) t.join();
+    const std::string cfg = Read(dir.File("rec.cfg")), dat = Read(dir.File("rec.dat"));
+    ASSERT_EQ(cfg.size(), 1u);
+    ASSERT_EQ(dat.front(), cfg.front()) << "round " << round;
+  }
+  EXPECT_EQ(FileCount(dir), 2u);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -217,6 +218,45 @@ TEST_F(IniFileTest, EraseSectionKeysKeepsTheHeader) {
   ini.DeleteKey("Nowhere", "k");  // nothing to do, nothing reported
 }
 
+TEST_F(IniFileTest, EraseSectionKeysLeavesWhatDeletingEachKeyLeaves) {
+  // Comments and free lines stay, every copy of each key goes in every section of the name.
+  const std::string path = Write("[A]\nk=1\n;note\nfree line\nk=2\nj=3\n[B]\nk=9\n[a]\nk=4\n");
+  TKxIniFileW ini(path);
+  ini.EraseSectionKeys("A");
+  EXPECT_EQ(Read(path), "[A]\n;note\nfree line\n[B]\nk=9\n[a]\n");
+}
+
+TEST_F(IniFileTest, ManySectionsAndKeysAreListedInOnePass) {
+  // A hundred thousand sections, and a section of a hundred thousand keys: listing them costs
+  // one pass over the file, not one comparison with every name seen before. The bound is
+  // generous; comparing every name with every other took minutes.
+  std::string text;
+  for (int n = 0; n < 100000; ++n)
+    text += "[Sec" + std::to_string(n) + "]\nk=" + std::to_string(n) + "\n";
+  text += "[Wide]\n";
+  for (int n = 0; n < 100000; ++n)
+    text += "key" + std::to_string(n) + "=v" + std::to_string(n) + "\n";
+  text += "[SEC5]\nk=again\n[wide]\nKEY7=again\n";
+  TKxIniFileW ini(Write(text));
+  const auto start = std::chrono::steady_clock::now();
+  Lines sections, keys, values;
+  ini.ReadSections(sections);
+  ASSERT_EQ(sections.size(), 100001u);
+  EXPECT_EQ(sections[5], "Sec5");
+  EXPECT_EQ(sections.back(), "Wide");
+  ini.ReadSection("WIDE", keys);
+  ASSERT_EQ(keys.size(), 100000u);
+  EXPECT_EQ(keys[7], "key7");
+  ini.ReadSectionValues("wide", values);
+  ASSERT_EQ(values.size(), 100000u);
+  EXPECT_EQ(values[7], "key7=v7");
+  ini.EraseSectionKeys("Wide");
+  ini.ReadSection("Wide", keys);
+  EXPECT_TRUE(keys.empty());
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took.count(), 10.0);
+}
+
 TEST_F(IniFileTest, DeleteKeyRemovesEveryCopy) {
   const std::string path = Write("[A]\nk=1\nk=2\n[a]\nk=3\nother=4\n");
   TKxIniFileW ini(path);
@@ -350,4 +390,8 @@ TEST_F(IniFileTest, TwoWritersAtOnceKeepEachOthersKeys) {
   std::vector<std::string> keys;
   check.ReadSection("S", keys);
   EXPECT_EQ(keys.size(), 120u);
+  // The writers kept out of each other's way without leaving a file of their own behind.
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".lock"), std::string::npos) << e.path();
 }

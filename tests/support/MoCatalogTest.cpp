@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "common/MoFile.h"
 
 using namespace tavlon;
@@ -56,4 +59,33 @@ TEST(MoCatalog, WhatIsNoUsableCatalogue) {
     EXPECT_EQ(c.Size(), 0u) << k.name;
   }
   EXPECT_FALSE(c.Load("/nowhere/default.mo", &error));
+}
+
+// Every entry points at the same long text: read as it says, the catalogue would take many
+// times its own size in memory.
+TEST(MoCatalog, TextsThatOverlapAreRefused) {
+  const uint32_t count = 2000, longText = 8000;
+  const uint32_t origTable = 28, transTable = origTable + count * 8;
+  const uint32_t idsAt = transTable + count * 8, textAt = idsAt + count * 6;
+  std::string bytes(textAt + longText, 'x');
+  auto put = [&bytes](uint32_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); };
+  put(0, 0x950412de);
+  put(4, 0);
+  put(8, count);
+  put(12, origTable);
+  put(16, transTable);
+  for (uint32_t i = 0; i < count; ++i) {
+    char id[7];
+    std::snprintf(id, sizeof id, "%05u", i);
+    std::memcpy(&bytes[idsAt + i * 6], id, 6);
+    put(origTable + i * 8, 5);
+    put(origTable + i * 8 + 4, idsAt + i * 6);
+    put(transTable + i * 8, longText);
+    put(transTable + i * 8 + 4, textAt);
+  }
+  TMoCatalog c;
+  std::string error;
+  EXPECT_FALSE(c.Parse(bytes, &error));
+  EXPECT_NE(error.find("overlap"), std::string::npos) << error;
+  EXPECT_EQ(c.Size(), 0u);
 }

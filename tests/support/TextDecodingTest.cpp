@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TextFileCodec.h"
+
 #include <string>
 #include <vector>
 
@@ -114,4 +116,46 @@ TEST(TextDecoding, Utf16WithAMarkAndUtf8) {
   EXPECT_TRUE(CodePageFromName("gbk", named));
   EXPECT_EQ(named, TCodePage::Gb18030);
   EXPECT_FALSE(CodePageFromName("latin-9", named));
+}
+
+TEST(TextDecoding, FoldedNamesAreEqualExactlyWhenTheNamesAreTheSame) {
+  // Names of sections and keys are looked up by their folded form: it must tell the same pairs
+  // apart that the comparison does, letters of every alphabet it folds and bytes that are no
+  // UTF-8 included.
+  struct Case {
+    std::string a, b;
+  };
+  const Case cases[] = {
+      {"KX ZCh12", "kx zch12"},
+      {"KX ZCh12", "KX ZCh1"},
+      {"M\xC3\xA9r\xC3\xA9s", "M\xC3\x89R\xC3\x89S"},  // Mérés, MÉRÉS
+      {"\xC5\x90r", "\xC5\x91R"},                      // Őr, őR
+      {"\xCE\xA9mega", "\xCF\x89MEGA"},                // Ωmega, ωMEGA
+      {"\xD0\x9F\xD0\xA1", "\xD0\xBF\xD1\x81"},        // ПС, пс
+      {"\xD0\x81", "\xD1\x91"},                        // Ё, ё
+      {"\xC3\x9F", "ss"},                              // ß is no "ss"
+      {"a\xC1"
+       "b",
+       "A\xC1"
+       "B"},  // a lone legacy byte
+      {"a\xC1"
+       "b",
+       "a\xE1"
+       "b"},
+      {"a\xC3", "A\xC3"},
+      {"", ""},
+      {"x", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(FoldTextCase(c.a) == FoldTextCase(c.b), SameTextNoCase(c.a, c.b));
+  }
+  EXPECT_EQ(FoldTextCase("KX Sample \xC3\x89"), "kx sample \xC3\xA9");
+  // The pairs the comparison takes as the same really are among the cases.
+  EXPECT_TRUE(SameTextNoCase("\xD0\x81", "\xD1\x91"));
+  EXPECT_FALSE(
+      SameTextNoCase("a\xC1"
+                     "b",
+                     "a\xE1"
+                     "b"));
 }

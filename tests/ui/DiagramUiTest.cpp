@@ -41,6 +41,9 @@ class DiagramUiTest : public QObject {
     form.Action(TCommandId::VektorAction)->trigger();
     QVERIFY(w->DiagramShown());
     VektorWindow* d = w->Diagram();
+    // A tool window of the program, never above its dialogs.
+    QVERIFY(d->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(!d->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(d->List()->count(), 7);  // the analog curves of the demo
     QCOMPARE(d->List()->item(0)->text(), QStringLiteral("1. UA"));
 

@@ -52,11 +52,14 @@ class LanguageUiTest : public QObject {
                                  QStringLiteral("LanguageItem2=Magyar")}));
     QCOMPARE(popupNames, QStringList({QStringLiteral("PopupLangItem1=English"),
                                       QStringLiteral("PopupLangItem2=Magyar")}));
-    // Nothing is checked, and the language in use changes nothing.
-    for (QAction* a : menu->actions()) QVERIFY(!a->isChecked());
+    // The language in force is ticked from the start; choosing it again changes nothing.
+    QVERIFY(Entry(menu, QStringLiteral("en"))->isChecked());
+    QVERIFY(!Entry(menu, QStringLiteral("hu"))->isChecked());
+    QVERIFY(Entry(form.LanguageMenu(), QStringLiteral("en"))->isChecked());
     Entry(menu, QStringLiteral("en"))->trigger();
     QApplication::processEvents();
-    for (QAction* a : menu->actions()) QVERIFY(!a->isChecked());
+    QVERIFY(Entry(menu, QStringLiteral("en"))->isChecked());
+    QVERIFY(!Entry(menu, QStringLiteral("hu"))->isChecked());
   }
 
   void ASwitchWithTwoRecordsTranslatesEverything() {
@@ -78,6 +81,13 @@ class LanguageUiTest : public QObject {
     QCOMPARE(form.Action(TCommandId::FileOpen1)->text(), QStringLiteral("Megnyitás"));
     QCOMPARE(form.findChild<QMenu*>(QStringLiteral("FakeFileAction"))->title(),
              QStringLiteral("Fájl"));
+    // Undo and Redo, made by the undo group, follow too.
+    QStringList edit;
+    for (QAction* x : form.findChild<QMenu*>(QStringLiteral("FakeEditAction"))->actions())
+      edit << x->text();
+    QVERIFY2(edit.contains(QStringLiteral("Visszavonás")), qPrintable(edit.join(u'|')));
+    QVERIFY2(edit.contains(QStringLiteral("Újra")), qPrintable(edit.join(u'|')));
+    QVERIFY(!edit.contains(QStringLiteral("Undo")));
     QCOMPARE(form.Markers()->MeresCmb()->currentIndex(), 2);
     QCOMPARE(form.Markers()->MeresCmb()->itemText(0), QString::fromStdString(Tr("Curve value")));
     QVERIFY(form.Markers()->MeresCmb()->itemText(0) != QStringLiteral("Curve value"));

@@ -1,27 +1,39 @@
 // The main window under the offscreen platform: the enabling rule as the window state changes,
 // opening records by their extension, the recent-files list and its store, the read error and
 // extension messages, Exit, and the application's handler of uncaught exceptions.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 #include <set>
 
 #include "UiTestSupport.h"
 #include "common/TempDir.h"
+#include "recgen/FaultNetwork.h"
 #include "recgen/RecordGenerator.h"
 #include "recordwindow/MDIChild.h"
 #include "support/ExceptionW.h"
+#include "ui/AnalysisPanel.h"
 #include "ui/CommandActions.h"
 #include "ui/FormatumDialog.h"
 #include "ui/KepzesDialog.h"
@@ -30,6 +42,7 @@
 #include "ui/NameColumn.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RecordWindow.h"
+#include "ui/RolesDialog.h"
 
 using namespace tavlon;
 using namespace tavlon::ui;
@@ -146,6 +159,9 @@ class MainFormUiTest : public QObject {
                        TCommandId::GoStartAction,
                        TCommandId::GoTriggerAction,
                        TCommandId::GoEndAction,
+                       TCommandId::FaultAnalysisAction,
+                       TCommandId::GoToFaultAction,
+                       TCommandId::ChannelRolesAction,
                        TCommandId::ZoomFitAction,
                        TCommandId::FitScaleAction});
     QCOMPARE(Enabled(form), withWindow);
@@ -499,17 +515,207 @@ class MainFormUiTest : public QObject {
   }
 
   void SaveAsNamesFollowTheFileType() {
+    const QStringList filters = TMainForm::SaveAsFilters();
+    const int cfg = 0, zav = 5, all = 6;
+    QVERIFY(filters[4].contains(QStringLiteral("*.cff")));
+    QVERIFY(filters[cfg].contains(QStringLiteral("*.cfg")));
+    QVERIFY(filters[zav].contains(QStringLiteral("*.zav")));
     const struct {
       const char* chosen;
       int filter;
       const char* name;
-    } cases[] = {{"/d/a.txt", 0, "/d/a.cfg"}, {"/d/a.CFG", 0, "/d/a.CFG"},
-                 {"/d/a", 0, "/d/a.cfg"},     {"/d/a", 1, "/d/a.zav"},
-                 {"/d/a.Zav", 1, "/d/a.Zav"}, {"/d/a.txt", 2, "/d/a.txt"},
-                 {"/d.x/a", 0, "/d.x/a.cfg"}};
+    } cases[] = {{"/d/a.txt", cfg, "/d/a.cfg"}, {"/d/a.CFG", cfg, "/d/a.CFG"},
+                 {"/d/a", cfg, "/d/a.cfg"},     {"/d/a", zav, "/d/a.zav"},
+                 {"/d/a.Zav", zav, "/d/a.Zav"}, {"/d/a.cfg", zav, "/d/a.zav"},
+                 {"/d/a.txt", all, "/d/a.txt"}, {"/d/a.zav", all, "/d/a.zav"},
+                 {"/d.x/a", cfg, "/d.x/a.cfg"}};
     for (const auto& c : cases)
-      QCOMPARE(TMainForm::SaveAsName(QString::fromLatin1(c.chosen), c.filter),
+      QCOMPARE(TMainForm::SaveAsName(QString::fromLatin1(c.chosen), filters[c.filter]),
                QString::fromLatin1(c.name));
+  }
+
+  // Through the dialog itself: the file type picked in its list decides the format written.
+  void SaveAsWritesTheFormatOfTheChosenFileType() {
+    Records files;
+    TMainForm form;
+    form.show();
+    MessageCatcher catcher;
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    const QStringList filters = TMainForm::SaveAsFilters();
+    const struct {
+      int filter;
+      const char* typed;
+      const char* written;
+      const char* absent;
+    } cases[] = {{0, "as-cfg.cfg", "as-cfg.cfg", "as-cfg.zav"},
+                 {5, "as-zav", "as-zav.zav", "as-zav.cfg"},
+                 {5, "typed.cfg", "typed.zav", "typed.cfg"},
+                 {6, "any.zav", "any.zav", "any.cfg"},
+                 {4, "one", "one.cff", "one.cfg"}};
+    for (const auto& c : cases) {
+      const QString typed = files(c.typed);
+      QTimer::singleShot(0, [&filters, &c, typed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectNameFilter(filters[c.filter]);
+        dialog->selectFile(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+      form.Action(TCommandId::FileSaveAs1)->trigger();
+      QVERIFY2(QFile::exists(files(c.written)), c.written);
+      QVERIFY2(!QFile::exists(files(c.absent)), c.absent);
+    }
+    // The data type chosen in the list is the data file's.
+    const char* types[] = {"BINARY", "ASCII", "BINARY32", "FLOAT32"};
+    for (int f = 0; f < 4; ++f) {
+      const QString typed = files((std::string("typed-") + types[f] + ".cfg").c_str());
+      QTimer::singleShot(0, [&filters, f, typed] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectNameFilter(filters[f]);
+        dialog->selectFile(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+      form.Action(TCommandId::FileSaveAs1)->trigger();
+      QFile header(typed);
+      QVERIFY(header.open(QIODevice::ReadOnly));
+      QVERIFY2(header.readAll().contains(QByteArray("\n") + types[f] + "\r\n"), types[f]);
+    }
+  }
+
+  // The fault analysis panel: the events of the active record; a click puts the markers on
+  // one, and the roles given in the dialog are the record's.
+  void FaultAnalysisPanelAndGoToFault() {
+    tavlon::test::TempDir dir;
+    gen::FaultCase c;
+    c.type = gen::FaultType::BC;
+    c.inceptionMs = 30;
+    const std::string cfg = dir.File("bc.cfg");
+    QCOMPARE(QString::fromStdString(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S)), QString());
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, QString::fromStdString(cfg)));
+    TMDIChild* m = form.ActiveRecordWindow()->Model();
+
+    form.Action(TCommandId::FaultAnalysisAction)->trigger();
+    auto* panel = form.findChild<AnalysisPanel*>(QStringLiteral("AnalysisPanel"));
+    QVERIFY(panel && panel->isVisible());
+    QTableWidget* table = panel->Table();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("BC"));
+    QVERIFY(panel->Summary()->text().contains(QStringLiteral("50")));
+
+    // A click on the event: the left marker at the inception, the right one a cycle later.
+    emit table->cellClicked(0, 1);
+    QVERIFY(m->BalMarker() && m->JobbMarker());
+    QVERIFY(std::abs(m->BalMarker()->PozicioIdo() - 30) <= 1.0);
+    QVERIFY(std::abs(m->JobbMarker()->PozicioIdo() - m->BalMarker()->PozicioIdo() - 20) <= 0.5);
+
+    // Go to Fault does the same from anywhere.
+    form.Action(TCommandId::BMarkerAction)->trigger();
+    form.Action(TCommandId::JMarkerAction)->trigger();
+    QVERIFY(!m->BalMarker() && !m->JobbMarker());
+    form.Action(TCommandId::GoToFaultAction)->trigger();
+    QVERIFY(m->BalMarker() && std::abs(m->BalMarker()->PozicioIdo() - 30) <= 1.0);
+
+    // Roles given in the dialog: the currents taken away leave no event, with a note.
+    QTimer::singleShot(0, [] {
+      auto* d = qobject_cast<RolesDialog*>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      for (analysis::Role r : {analysis::Role::IA, analysis::Role::IB, analysis::Role::IC})
+        d->Choice(r)->setCurrentIndex(0);
+      d->FindAgain()->setChecked(false);
+      d->accept();
+    });
+    form.Action(TCommandId::ChannelRolesAction)->trigger();
+    QVERIFY(!m->Roles().empty());
+    QVERIFY(m->Roles().find("IA=") == std::string::npos);
+    QCOMPARE(table->rowCount(), 0);
+  }
+
+  // Records dropped onto the main window open, several at once.
+  void DroppedRecordsOpen() {
+    Records files;
+    TMainForm form;
+    form.show();
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(files("rec.cfg")), QUrl::fromLocalFile(files("combined.cff"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QSignalSpy loaded(&form, &TMainForm::RecordLoaded);
+    QApplication::sendEvent(&form, &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, 20000);
+    QCOMPARE(form.MdiArea()->subWindowList().size(), 2);
+    // Text that is no file is not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent other(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    other.setAccepted(false);
+    QApplication::sendEvent(&form, &other);
+    QVERIFY(!other.isAccepted());
+  }
+
+  // Closing a window or the program with unsaved edits asks Save / Discard / Cancel.
+  void ClosingAnEditedRecordAsksToSave() {
+    Records files;
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    RecordWindow* w = form.ActiveRecordWindow();
+    QVERIFY(!w->HasUnsavedChanges());
+    const int strips = w->Model()->RowCount();
+    w->Model()->SetSelection(0, 0, 0);
+    // Every message box of this test is answered with `answer`; the questions are kept.
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QStringList asked;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      asked << box->text();
+      if (QAbstractButton* b = box->button(answer))
+        b->click();
+      else
+        box->accept();
+    });
+    answering.start(20);
+    answer = QMessageBox::Yes;  // "edited" goes ahead
+    form.ActionListUpdate();
+    form.Action(TCommandId::EditDelete1)->trigger();
+    QCOMPARE(w->Model()->RowCount(), strips - 1);
+    QVERIFY(w->HasUnsavedChanges());
+
+    asked.clear();
+    answer = QMessageBox::Cancel;
+    form.Action(TCommandId::FileExit1)->trigger();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].contains(QStringLiteral("rec.cfg")));
+    QCOMPARE(form.MdiArea()->subWindowList().size(), 1);
+    QVERIFY(form.isVisible());
+
+    // Save writes the record, then the window goes.
+    answer = QMessageBox::Save;
+    QVERIFY(form.MdiArea()->subWindowList().front()->close());
+    QTRY_COMPARE(form.MdiArea()->subWindowList().size(), 0);
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    QCOMPARE(form.ActiveRecordWindow()->Model()->RowCount(), strips - 1);
+
+    // Discard leaves the files as they are.
+    w = form.ActiveRecordWindow();
+    w->Model()->SetSelection(0, 0, 0);
+    answer = QMessageBox::Yes;
+    form.ActionListUpdate();
+    form.Action(TCommandId::EditDelete1)->trigger();
+    answer = QMessageBox::Discard;
+    asked.clear();
+    QVERIFY(form.MdiArea()->subWindowList().front()->close());
+    QCOMPARE(asked.size(), 1);
+    QTRY_COMPARE(form.MdiArea()->subWindowList().size(), 0);
+    QVERIFY(OpenAndWait(form, files("rec.cfg")));
+    QCOMPARE(form.ActiveRecordWindow()->Model()->RowCount(), strips - 1);
   }
 
   void UncaughtExceptionIsShownAndTheProgramGoesOn() {

@@ -38,12 +38,14 @@ class NavigationUiTest : public QObject {
     TMDIChild* m = w->Model();
     QVERIFY(m->StripWidth() > m->CurveAreaWidth());
     form.Action(TCommandId::ZoomFitAction)->trigger();
-    // Every sample, -20 … 59 979 ms, in the view.
-    QVERIFY(m->PozToIdo(0) <= -20);
-    QVERIFY(m->PozToIdo(m->CurveAreaWidth() - 1) >= 59979);
+    // Every sample, -20 … 59 979 ms, in the view: the first at its left edge and the last at
+    // its right edge, each within a pixel.
+    const double pixel = 1.0 / m->XFelb();
+    QVERIFY(std::abs(m->PozToIdo(0) + 20) <= pixel);
+    QVERIFY(std::abs(m->PozToIdo(m->CurveAreaWidth()) - 59979) <= pixel);
     QVERIFY(m->XFelbIx() < 0);  // coarser than the stored steps
-    // The finest that fits: one step finer would not.
-    QVERIFY(59999 * TTimeScale::ZoomAt(m->XFelbIx() + 1) > m->CurveAreaWidth());
+    // Exactly the span: nothing of the view is left empty.
+    QVERIFY(std::abs(59999 * m->XFelb() - m->CurveAreaWidth()) <= 1.0);
 
     // Ctrl+End and Ctrl+Home, and time 0 in the middle.
     QVERIFY(m->SetXFelbIx(5));
@@ -61,10 +63,20 @@ class NavigationUiTest : public QObject {
     QVERIFY(w);
     TMDIChild* m = w->Model();
     form.Action(TCommandId::ZoomFitAction)->trigger();
-    // 33 ms fill at least 40 % of the view (the 1-2-5 steps), from the first sample on.
-    QVERIFY(33 * m->XFelb() >= 0.4 * m->CurveAreaWidth());
-    QVERIFY(33 * m->XFelb() <= m->CurveAreaWidth());
+    // The samples, -20 … 12 ms, fill the whole view, from the first sample on; the stored
+    // step is the nearest one.
+    const TZirCurve& c = m->ZirCurves().Items(0);
+    const double last = c.X(c.PointCount() - 1), span = last - c.X(0);
+    QCOMPARE(span, 32.0);
+    QVERIFY(std::abs(span * m->XFelb() - m->CurveAreaWidth()) <= 1.0);
     QVERIFY(std::abs(m->PozToIdo(0) + 20) <= 1.0 / m->XFelb());
+    const double stored = TTimeScale::ZoomAt(m->XFelbIx());
+    for (int ix : {m->XFelbIx() - 1, m->XFelbIx() + 1})
+      if (TTimeScale::ValidViewZoomIx(ix))
+        QVERIFY(std::abs(std::log(TTimeScale::ZoomAt(ix) / m->XFelb())) >=
+                std::abs(std::log(stored / m->XFelb())) - 1e-12);
+    // A marker put at the view's right end lands on the data.
+    QVERIFY(m->PozToIdo(m->CurveAreaWidth() - 1) <= last + 1e-9);
   }
 
   void WheelZoomsAroundTheMouseAndPans() {

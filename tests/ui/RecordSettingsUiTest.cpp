@@ -55,6 +55,14 @@ class RecordSettingsUiTest : public QObject {
       // A second sign cannot be typed; letters neither.
       QTest::keyClicks(e, QStringLiteral("-1-0x0"));
       QCOMPARE(e->text(), QStringLiteral("-100"));
+      // A sign typed over a selection that holds the old sign replaces it.
+      e->selectAll();
+      QTest::keyClicks(e, QStringLiteral("-30"));
+      QCOMPARE(e->text(), QStringLiteral("-30"));
+      e->setText(QStringLiteral("-30"));
+      e->setSelection(0, 1);
+      QTest::keyClicks(e, QStringLiteral("+"));
+      QCOMPARE(e->text(), QStringLiteral("+30"));
       e->setText(QStringLiteral("10001"));
       d->accept();
       QVERIFY(d->isVisible());

@@ -2,6 +2,7 @@
 // scrolls with the scroll bars and keys, and zooms through the commands.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include <QSplitter>
 
 #include "UiTestMain.h"
+#include "UiTestSupport.h"
 #include "app/CliRender.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
@@ -117,6 +120,30 @@ class RecordWindowUiTest : public QObject {
     QVERIFY(texts.front().contains(QString::fromStdString(path)));
     QVERIFY(texts.front().endsWith(QStringLiteral("Read error (code: 1)")));
     QCOMPARE(frame.OpenRecordFile(QStringLiteral("/tmp/record.txt")), nullptr);
+  }
+
+  // What the reader worked around shows once in a bar above the curves, which can be closed.
+  void ReaderWarningsShowInABar() {
+    test::TempDir dir;
+    const std::string cfg =
+        dir.Write("clock.cfg",
+                  "Station,Dev,1999\n1,1A,0D\n1,U,,,V,1,0,0,-32767,32767,1,1,P\n50\n1\n1000,3\n"
+                  "15/03/2010,10:00:00.250000\n01/01/1970,00:00:00.000000\nASCII\n1\n");
+    dir.Write("clock.dat", "1,0,10\n2,1000,11\n3,2000,12\n");
+    TMainForm frame;
+    frame.show();
+    RecordWindow* w = test::OpenRecord(frame, cfg);
+    QVERIFY(w);
+    QWidget* bar = w->WarningBar();
+    QVERIFY(bar->isVisible());
+    auto* text = bar->findChild<QLabel*>(QStringLiteral("WarningText"));
+    QVERIFY(text->text().contains(QStringLiteral("counted from the first sample")));
+    bar->findChild<QToolButton*>(QStringLiteral("WarningClose"))->click();
+    QVERIFY(!bar->isVisible());
+    // A record without warnings shows no bar.
+    RecordWindow* demo = test::OpenRecord(frame, QStringLiteral(TAVLON_DEMO));
+    QVERIFY(demo);
+    QVERIFY(!demo->WarningBar()->isVisible());
   }
 
   void TheScreenAndTheRenderCommandDrawTheSamePixels() {

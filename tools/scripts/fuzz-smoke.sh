@@ -11,6 +11,9 @@ if [ -z "${TAVLON_FUZZ_DIR:-}" ] || [ ! -x "$exe" ]; then
   exit 77
 fi
 work="$(mktemp -d)"
+# The harnesses write their scratch files under TMPDIR: inside the work folder, which goes.
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/tmp" "$work/corpus"
 cd "$work"
-"$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$work" "$seeds"
+TMPDIR="$work/tmp" "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$work/corpus" "$seeds"

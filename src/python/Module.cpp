@@ -1,0 +1,564 @@
+// The native part of the Python package tavlon: opening records, their channels as NumPy
+// arrays, the marker measurements, the phasors and saving. NumPy and datetime are imported on
+// first use, so that importing the package stays quick.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "python/Arrays.h"
+#include "python/Record.h"
+#include "recordwindow/Vektor.h"
+#include "support/Calendar.h"
+#include "support/TextHelpers.h"
+#include "support/Version.h"
+
+namespace tavlon::python {
+
+namespace {
+
+// What the program says about a record it cannot read or write, raised as tavlon.RecordError.
+class RecordFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A long read or write keeps Ctrl+C working: the progress callback, which the reader calls a
+// few times a second, looks for a signal on the calling thread and stops the work when one
+// came, and the signal's exception is raised once the interpreter is back.
+class Interruption {
+ public:
+  TProgressFn Progress() {
+    return [this](double) {
+      if (std::this_thread::get_id() != caller_) return true;
+      py::gil_scoped_acquire held;
+      if (PyErr_CheckSignals() == 0) return true;
+      raised_.emplace();
+      return false;
+    };
+  }
+  void RaiseIfCaught() {
+    if (raised_) throw *raised_;
+  }
+
+ private:
+  std::thread::id caller_ = std::this_thread::get_id();
+  std::optional<py::error_already_set> raised_;
+};
+
+std::string PathText(const py::object& path) {
+  return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
+}
+
+py::object DateTime(std::optional<int64_t> micros) {
+  if (!micros) return py::none();
+  int64_t year;
+  int month, day, hour, minute, second, micro;
+  MicrosToDateTime(*micros, year, month, day, hour, minute, second, micro);
+  return py::module_::import("datetime")
+      .attr("datetime")(year, month, day, hour, minute, second, micro);
+}
+
+struct KindName {
+  const char* Name;
+  TMerTip Type;
+};
+constexpr KindName kKinds[] = {
+    {"value", mtMinta}, {"rms", mtRMS},   {"p", mtP},       {"q", mtQ},       {"s", mtS},
+    {"r", mtR},         {"x", mtX},       {"z", mtZ},       {"fft1", mtFFT1}, {"fft2", mtFFT2},
+    {"fft3", mtFFT3},   {"fft5", mtFFT5}, {"fft7", mtFFT7},
+};
+
+TMerTip KindOf(const std::string& name) {
+  std::string names;
+  for (const KindName& k : kKinds) {
+    if (name == k.Name) return k.Type;
+    names += names.empty() ? "" : ", ";
+    names += k.Name;
+  }
+  throw py::value_error("unknown measuring kind '" + name + "' (one of " + names + ")");
+}
+
+class Channel {
+ public:
+  Channel(std::shared_ptr<const RecordData> record, const TZirCurve& curve, bool digital, int index)
+      : record_(std::move(record)), curve_(&curve), digital_(digital), index_(index) {}
+
+  const RecordData& Record() const { return *record_; }
+  const TZirCurve& Curve() const { return *curve_; }
+  bool Digital() const { return digital_; }
+  int Index() const { return index_; }
+
+  std::optional<double> Ratio(const std::string& text) const {
+    double value;
+    if (digital_ || !TryPontStrToFloat(Trim(text), value)) return std::nullopt;
+    return value;
+  }
+  py::array Values() const {
+    return digital_ ? py::array(States(*curve_, *record_->Grid))
+                    : py::array(python::Values(*curve_));
+  }
+  py::array Valid() const {
+    if (!digital_) return Validity(*curve_);
+    py::array_t<bool> all(static_cast<py::ssize_t>(record_->Grid->Count()));
+    std::fill_n(all.mutable_data(), all.size(), true);
+    return all;
+  }
+  py::array Time() const { return Seconds(digital_ ? *record_->Grid : *curve_->Times()); }
+  size_t Samples() const {
+    return digital_ ? record_->Grid->Count() : static_cast<size_t>(curve_->PointCount());
+  }
+
+ private:
+  std::shared_ptr<const RecordData> record_;
+  const TZirCurve* curve_;
+  bool digital_;
+  int index_;
+};
+
+class Record {
+ public:
+  explicit Record(std::shared_ptr<const RecordData> data) : data_(std::move(data)) {}
+
+  // A share of the record for work that lets go of the interpreter, which a close() on another
+  // thread cannot pull from under it.
+  std::shared_ptr<const RecordData> Share() const {
+    if (!data_) throw py::value_error("the record is closed");
+    return data_;
+  }
+  const RecordData& Data() const { return *Share(); }
+  bool Closed() const { return !data_; }
+  void Close() { data_.reset(); }
+
+  py::tuple Channels(bool digital) const {
+    const std::shared_ptr<const RecordData> data = Share();
+    const std::vector<const TZirCurve*>& curves = digital ? data->Digital : data->Analog;
+    py::tuple out(curves.size());
+    for (size_t i = 0; i < curves.size(); ++i)
+      out[i] = py::cast(Channel(data, *curves[i], digital, static_cast<int>(i)));
+    return out;
+  }
+
+  // A channel of this record given as a Channel, a name or a position in `analog`.
+  const TZirCurve& Find(const py::handle& which) const {
+    const RecordData& data = Data();
+    if (py::isinstance<Channel>(which)) {
+      const Channel& c = which.cast<const Channel&>();
+      if (&c.Record() != &data) throw py::value_error("the channel belongs to another record");
+      return c.Curve();
+    }
+    if (py::isinstance<py::str>(which)) {
+      const std::string name = which.cast<std::string>();
+      const TZirCurve* found = nullptr;
+      for (const auto* list : {&data.Analog, &data.Digital}) {
+        for (const TZirCurve* c : *list) {
+          if (c->Name() != name) continue;
+          if (found) throw py::value_error("more than one channel is named '" + name + "'");
+          found = c;
+        }
+      }
+      if (!found) throw py::key_error("no channel is named '" + name + "'");
+      return *found;
+    }
+    if (py::isinstance<py::int_>(which)) {
+      const auto i = which.cast<py::ssize_t>();
+      if (i < 0 || static_cast<size_t>(i) >= data.Analog.size())
+        throw py::index_error("the record has " + std::to_string(data.Analog.size()) +
+                              " analog channels");
+      return *data.Analog[static_cast<size_t>(i)];
+    }
+    throw py::type_error("a channel is given as a Channel, its name or its index in analog");
+  }
+
+ private:
+  std::shared_ptr<const RecordData> data_;
+};
+
+std::optional<TCodePage> EncodingOf(const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  TCodePage page;
+  if (CodePageFromName(*name, page) && page != TCodePage::Utf16LE && page != TCodePage::Utf16BE)
+    return page;
+  std::string names = CodePageName(TCodePage::Utf8);
+  for (TCodePage p : kLegacyCodePages) names += std::string(", ") + CodePageName(p);
+  throw py::value_error("encoding is one of " + names + ", not '" + *name + "'");
+}
+
+Record Open(const py::object& path, const std::optional<std::string>& encoding, bool join) {
+  const std::optional<TCodePage> page = EncodingOf(encoding);
+  const std::string name = PathText(path);
+  auto data = std::make_shared<RecordData>();
+  Interruption interruption;
+  std::string message;
+  {
+    const TProgressFn progress = interruption.Progress();
+    py::gil_scoped_release unlocked;
+    message = LoadRecord(name, page, join, progress, *data);
+  }
+  interruption.RaiseIfCaught();
+  if (!message.empty()) throw RecordFailure(message);
+  return Record(std::move(data));
+}
+
+std::string Repr(const Record& r) {
+  if (r.Closed()) return "<tavlon.Record closed>";
+  const RecordData& d = r.Data();
+  std::string s = "<tavlon.Record " + py::repr(py::str(d.Loaded.AllomasNev)).cast<std::string>();
+  s += " device=" + py::repr(py::str(d.Loaded.DevID)).cast<std::string>();
+  if (d.Revision != 0) s += " " + std::to_string(d.Revision) + " " + d.DataType;
+  s += ": " + std::to_string(d.Analog.size()) + " analog, " + std::to_string(d.Digital.size()) +
+       " digital, " + std::to_string(d.Grid->Count()) + " samples>";
+  return s;
+}
+
+std::string Repr(const Channel& c) {
+  const TZirCurve& curve = c.Curve();
+  std::string s = std::string("<tavlon.Channel ") + (c.Digital() ? "digital " : "analog ") +
+                  std::to_string(c.Index()) + " " +
+                  py::repr(py::str(curve.Name())).cast<std::string>();
+  if (!curve.Units().empty()) s += " [" + curve.Units() + "]";
+  if (!curve.Phase().empty()) s += " phase=" + py::repr(py::str(curve.Phase())).cast<std::string>();
+  return s + ", " + std::to_string(c.Samples()) + " samples>";
+}
+
+py::dict Polar(std::complex<double> z) {
+  py::dict d;
+  d["magnitude"] = std::abs(z);
+  d["angle"] = FazorSzog(z.real(), z.imag());
+  return d;
+}
+
+py::object DataFrame(const Record& r) {
+  py::module_ pandas;
+  try {
+    pandas = py::module_::import("pandas");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    throw py::import_error("Record.to_dataframe needs pandas, which is not installed");
+  }
+  py::dict columns;
+  py::list names;
+  int n = 0;
+  for (bool digital : {false, true}) {
+    for (const py::handle c : r.Channels(digital)) {
+      const Channel& channel = c.cast<const Channel&>();
+      columns[py::int_(n++)] = channel.Values();
+      names.append(channel.Curve().Name());
+    }
+  }
+  const py::object index = pandas.attr("Index")(Seconds(*r.Data().Grid), py::arg("name") = "time");
+  py::object frame = pandas.attr("DataFrame")(columns, py::arg("index") = index);
+  // Channels may share a name: the names go on after the columns are made.
+  frame.attr("columns") = names;
+  return frame;
+}
+
+void BindChannel(py::module_& m) {
+  py::class_<Channel> c(m, "Channel", R"(One channel of a record.
+
+Analog channels give their samples as NumPy arrays: ``values`` scaled to the channel's unit
+(NaN where a sample is not valid), ``raw`` the stored column itself, without a copy.
+Digital channels give ``values`` as 0 and 1 at every time of the record.)");
+  c.attr("__module__") = "tavlon";
+  c.def_property_readonly(
+      "name", [](const Channel& ch) { return ch.Curve().Name(); }, "The channel's name.");
+  c.def_property_readonly(
+      "unit", [](const Channel& ch) { return ch.Curve().Units(); },
+      "The unit of ``values`` (empty for a digital channel).");
+  c.def_property_readonly(
+      "phase", [](const Channel& ch) { return ch.Curve().Phase(); },
+      "The phase the record gives (``ph``), or an empty text.");
+  c.def_property_readonly(
+      "circuit", [](const Channel& ch) { return ch.Curve().Circuit(); },
+      "The circuit component the record gives (``ccbm``), or an empty text.");
+  c.def_property_readonly(
+      "kind", [](const Channel& ch) { return ch.Digital() ? "digital" : "analog"; },
+      "``'analog'`` or ``'digital'``.");
+  c.def_property_readonly("index", &Channel::Index,
+                          "The position in the record's ``analog`` or ``digital`` sequence.");
+  c.def_property_readonly(
+      "primary", [](const Channel& ch) { return ch.Ratio(ch.Curve().InfPrimRatio()); },
+      "The transformer's primary rating; None for a digital channel.");
+  c.def_property_readonly(
+      "secondary", [](const Channel& ch) { return ch.Ratio(ch.Curve().InfSecRatio()); },
+      "The transformer's secondary rating; None for a digital channel.");
+  c.def_property_readonly(
+      "is_primary",
+      [](const Channel& ch) -> std::optional<bool> {
+        if (ch.Digital()) return std::nullopt;
+        return SameTextAscii(Trim(ch.Curve().InfPrimer()), "P");
+      },
+      "Whether the values are primary quantities (``P`` of the record); None for a digital "
+      "channel.");
+  c.def_property_readonly(
+      "scale",
+      [](const Channel& ch) -> std::optional<std::pair<double, double>> {
+        if (ch.Digital()) return std::nullopt;
+        return std::make_pair(ch.Curve().ScaleA(), ch.Curve().ScaleB());
+      },
+      "``(a, b)`` with ``values == raw * a + b`` for the valid samples; None for a digital "
+      "channel.");
+  c.def_property_readonly("values", &Channel::Values,
+                          "The samples as float64 in the channel's unit, NaN where not valid; "
+                          "for a digital channel its state as uint8 0 or 1 at each time of the "
+                          "record. Computed on each access.");
+  c.def_property_readonly(
+      "raw",
+      [](const Channel& ch) -> std::optional<py::array> {
+        if (ch.Digital()) return std::nullopt;
+        return RawView(ch.Curve());
+      },
+      R"(The stored samples in their own type (int16, int32, float32 or float64), read-only
+and without a copy; a sample that is not valid holds the type's missing-data marker (see
+``valid``). The array keeps the samples alive after the record is gone. None for a digital
+channel, which the record keeps as its changes only.)");
+  c.def_property_readonly("valid", &Channel::Valid, "Whether each sample is valid (bool).");
+  c.def_property_readonly(
+      "time", &Channel::Time,
+      "The time of each sample in seconds from the trigger, as Record.time (float64).");
+  c.def("__len__", &Channel::Samples);
+  c.def("__repr__", [](const Channel& ch) { return Repr(ch); });
+}
+
+void BindRecord(py::class_<Record>& r) {
+  r.attr("__module__") = "tavlon";
+  r.def_property_readonly(
+      "path", [](const Record& rec) { return rec.Data().Loaded.FileName; },
+      "The file the record was read from (the .cfg of a .dat or .inf name).");
+  r.def_property_readonly(
+      "station", [](const Record& rec) { return rec.Data().Loaded.AllomasNev; },
+      "The station name.");
+  r.def_property_readonly(
+      "device", [](const Record& rec) { return rec.Data().Loaded.DevID; },
+      "The recording device's identification.");
+  r.def_property_readonly(
+      "revision",
+      [](const Record& rec) -> std::optional<int> {
+        const int v = rec.Data().Revision;
+        return v == 0 ? std::nullopt : std::optional<int>(v);
+      },
+      "The COMTRADE revision, 1991, 1999 or 2013; None for a ZAV record.");
+  r.def_property_readonly(
+      "data_type",
+      [](const Record& rec) -> std::optional<std::string> {
+        const std::string& v = rec.Data().DataType;
+        return v.empty() ? std::nullopt : std::optional<std::string>(v);
+      },
+      "``'ASCII'``, ``'BINARY'``, ``'BINARY32'`` or ``'FLOAT32'``; None for a ZAV record.");
+  r.def_property_readonly(
+      "encoding",
+      [](const Record& rec) -> std::optional<std::string> {
+        const std::string& v = rec.Data().Encoding;
+        return v.empty() ? std::nullopt : std::optional<std::string>(v);
+      },
+      "The encoding the header's text was read in, such as ``'UTF-8'`` or "
+      "``'windows-1251'``: the one given to open(), else the reader's; None for a ZAV "
+      "record.");
+  r.def_property_readonly(
+      "trigger_time", [](const Record& rec) { return DateTime(rec.Data().Trigger); },
+      "The trigger's date and time as the recorder wrote it (no time zone); None when the "
+      "record gives no valid date.");
+  r.def_property_readonly(
+      "start_time", [](const Record& rec) { return DateTime(rec.Data().Start); },
+      "The date and time of the first sample; None when the record gives no valid date.");
+  r.def_property_readonly(
+      "frequency", [](const Record& rec) { return rec.Data().Loaded.LineFrek.LineFrek(); },
+      "The line frequency the record states, in Hz (50 when it states none that is usable); "
+      "one period of it is the window of the measurements.");
+  r.def_property_readonly(
+      "warnings",
+      [](const Record& rec) {
+        const TLoadedRecord& l = rec.Data().Loaded;
+        std::vector<std::string> all = l.Warnings;
+        all.insert(all.end(), l.Notices.begin(), l.Notices.end());
+        return all;
+      },
+      "What the reader worked around while the record still opened, and continuation files "
+      "that could not be joined.");
+  r.def_property_readonly(
+      "analog", [](const Record& rec) { return rec.Channels(false); },
+      "The analog channels in the record's order.");
+  r.def_property_readonly(
+      "digital", [](const Record& rec) { return rec.Channels(true); },
+      "The digital channels in the record's order.");
+  r.def_property_readonly(
+      "time", [](const Record& rec) { return Seconds(*rec.Data().Grid); },
+      R"(The time of each sample in seconds from the trigger (float64), counted as the program
+counts: from the trigger's whole millisecond (``trigger_time`` without the microseconds below
+it). When the trigger lies too far from the samples, from the first sample (``warnings`` says
+so).)");
+  r.def_property_readonly("closed", &Record::Closed, "Whether close() was called.");
+  r.def("close", &Record::Close,
+        "Lets go of the record's samples. Channels and arrays taken from it keep what they use.");
+  r.def("__enter__", [](py::object self) { return self; });
+  r.def("__exit__", [](Record& rec, const py::args&) {
+    rec.Close();
+    return false;
+  });
+  r.def("__repr__", [](const Record& rec) { return Repr(rec); });
+  r.def("to_dataframe", &DataFrame,
+        R"(to_dataframe() -> pandas.DataFrame
+
+Every channel as a column (analog ones first, then digital ones), indexed by ``time`` in
+seconds. Needs pandas.)");
+}
+
+void BindMeasurements(py::class_<Record>& r) {
+  r.def(
+      "measure",
+      [](const Record& rec, const std::string& kind, const py::object& channel, double left,
+         std::optional<double> right, const py::object& second) -> std::optional<double> {
+        const TMerTip type = KindOf(kind);
+        const TZirCurve& curve = rec.Find(channel);
+        const TZirCurve* other = second.is_none() ? nullptr : &rec.Find(second);
+        if (KetGorbesMerTip(type) && !other)
+          throw py::value_error("'" + kind + "' needs the current channel as second");
+        return Measure(rec.Data(), type, curve, other, left, right);
+      },
+      py::arg("kind"), py::arg("channel"), py::arg("left_ms"), py::arg("right_ms") = py::none(),
+      py::arg("second") = py::none(),
+      R"(measure(kind, channel, left_ms, right_ms=None, second=None) -> float | None
+
+One measurement as the marker read-outs show it, with the left marker at ``left_ms`` and the
+right one at ``right_ms``, in milliseconds from the trigger (without a right marker, ``'rms'``
+takes the line period after the left one). None when it cannot be computed there.
+
+kind: ``'value'`` (the value at the left marker, interpolated between samples), ``'rms'``
+(over whole periods between the markers), ``'p'``, ``'q'``, ``'s'``, ``'r'``, ``'x'``, ``'z'``
+(``channel`` the voltage, ``second`` the current), ``'fft1'``, ``'fft2'``, ``'fft3'``,
+``'fft5'``, ``'fft7'`` (the harmonic's peak amplitude over the period before the left marker).
+
+channel, second: a Channel of this record, a channel's name, or an index into ``analog``.)");
+  r.def(
+      "phasors",
+      [](const Record& rec, double left, std::optional<double> right,
+         const std::optional<std::vector<std::string>>& phases) {
+        const std::shared_ptr<const RecordData> data = rec.Share();
+        const double to = right.value_or(left + 1000.0 / data->Loaded.LineFrek.LineFrek());
+        if (!(to > left)) throw py::value_error("right_ms must lie after left_ms");
+        if (phases && phases->size() != 3)
+          throw py::value_error("phases names three analog channels (L1, L2, L3)");
+        PhasorSet set;
+        try {
+          py::gil_scoped_release unlocked;
+          set = Phasors(*data, left, to, phases.value_or(std::vector<std::string>()));
+        } catch (const std::invalid_argument& e) {
+          throw py::value_error(e.what());
+        }
+        py::list list;
+        for (const Phasor& p : set.Phasors) {
+          py::dict d;
+          d["name"] = p.Name;
+          d["re"] = p.Re;
+          d["im"] = p.Im;
+          d["magnitude"] = p.Magnitude;
+          d["angle"] = p.Angle;
+          list.append(d);
+        }
+        py::dict out;
+        out["phasors"] = list;
+        if (set.Components) {
+          py::dict s;
+          s["zero"] = Polar(set.Components->Zero);
+          s["positive"] = Polar(set.Components->Positive);
+          s["negative"] = Polar(set.Components->Negative);
+          out["sequence"] = s;
+        } else {
+          out["sequence"] = py::none();
+        }
+        return out;
+      },
+      py::arg("left_ms"), py::arg("right_ms") = py::none(), py::kw_only(),
+      py::arg("phases") = py::none(),
+      R"(phasors(left_ms, right_ms=None, *, phases=None) -> dict
+
+The phasor diagram at the markers: the fundamental of each analog channel over the last line
+period before ``right_ms`` (one period after ``left_ms`` when not given), its angle referred to
+``left_ms``. Returns ``{"phasors": [{"name", "re", "im", "magnitude", "angle"}, ...],
+"sequence": {"zero", "positive", "negative"} or None}``, each sequence component as
+``{"magnitude", "angle"}``, angles in degrees 0 to 360. The sequence components are those of
+the three channels named in ``phases`` (L1, L2, L3), else of the first three.)");
+}
+
+void BindSaving(py::class_<Record>& r) {
+  r.def(
+      "save",
+      [](const Record& rec, const py::object& path, int revision, const std::string& dataType) {
+        if (revision != 1999 && revision != 2013) throw py::value_error("revision is 1999 or 2013");
+        TCmtdDataType type;
+        if (!CmtdDataTypeFromName(Trim(dataType), type))
+          throw py::value_error("data_type is ASCII, BINARY, BINARY32 or FLOAT32");
+        const std::shared_ptr<const RecordData> data = rec.Share();
+        const std::string name = PathText(path);
+        Interruption interruption;
+        TSaveReport report;
+        {
+          const TProgressFn progress = interruption.Progress();
+          py::gil_scoped_release unlocked;
+          report = SaveRecord(*data, name, revision == 1999, type, progress);
+        }
+        interruption.RaiseIfCaught();
+        if (!report.Saved) throw RecordFailure(report.Text);
+      },
+      py::arg("path"), py::kw_only(), py::arg("revision") = 1999, py::arg("data_type") = "BINARY",
+      R"(save(path, *, revision=1999, data_type="BINARY") -> None
+
+Writes the record as the record window saves it: a ``.cfg`` name as COMTRADE (the header, the
+data file and the .inf side file, each written beside its target and renamed into place), a
+``.cff`` name as one combined COMTRADE file (always revision 2013), a ``.zav`` name as a ZAV
+record. ``revision`` is 1999 or 2013; ``data_type`` is the data file's coding: ``"ASCII"``,
+``"BINARY"``, ``"BINARY32"`` or ``"FLOAT32"``. Raises RecordError with the program's message
+when nothing was saved.)");
+}
+
+}  // namespace
+
+void Bind(py::module_& m) {
+  // The docstrings open with the signatures as Python users write them.
+  py::options options;
+  options.disable_function_signatures();
+  m.doc() = "Disturbance records (COMTRADE and ZAV) read with Tavlon's own reader.";
+  m.attr("__version__") = kTavlonVersion;
+
+  py::register_exception<RecordFailure>(m, "RecordError", PyExc_Exception);
+  m.attr("RecordError").attr("__module__") = "tavlon";
+  m.attr("RecordError").attr("__doc__") =
+      "A record that cannot be read or written; the text is the program's message.";
+
+  BindChannel(m);
+  py::class_<Record> record(m, "Record", R"(A disturbance record read into memory.
+
+Made by tavlon.open(); the record no longer needs its files. Use it in a ``with`` block, or
+call close(), to let go of its samples early.)");
+  BindRecord(record);
+  BindMeasurements(record);
+  BindSaving(record);
+
+  m.def("open", &Open, py::arg("path"), py::kw_only(), py::arg("encoding") = py::none(),
+        py::arg("join_continuations") = true,
+        R"(open(path, *, encoding=None, join_continuations=True) -> Record
+
+Reads a disturbance record: a COMTRADE ``.cfg`` (with its ``.dat``; a ``.dat`` or ``.inf``
+name reads the ``.cfg`` beside it) or ``.cff`` of any revision and data type, or a ZAV
+``.zav`` record, which with ``join_continuations`` takes its continuation files ``.z01``,
+``.z02`` ... on. Other threads run while the files are read.
+
+encoding: the code page a COMTRADE header's text is in, for a header whose code page the
+reader guesses wrong: ``'UTF-8'``, ``'windows-1250'``, ``'windows-1251'``,
+``'windows-1252'`` or ``'GB18030'``. Without it the reader tells (UTF-8 and UTF-16 by their
+bytes, the others by the text's statistics); ``Record.encoding`` says what it took.
+
+Raises RecordError with the program's message when the record cannot be read.)");
+}
+
+}  // namespace tavlon::python
+
+PYBIND11_MODULE(_core, m) {
+  tavlon::python::Bind(m);
+}

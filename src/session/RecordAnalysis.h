@@ -1,0 +1,18 @@
+// The fault analysis of a record document: its channels handed to the analysis as the analysis
+// reads them (scaled values on demand, digital channels as changes on the sample grid).
+#pragma once
+
+#include "analysis/AnalysisInput.h"
+#include "recordwindow/RecordLoad.h"
+
+namespace tavlon {
+
+// The analysis input of curves as a record or a record window holds them (edited and
+// calculated curves included), with the record's stated line frequency and the stamp of its
+// time 0. The curves must outlive the input (their samples are read when the analysis asks).
+analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedHz,
+                                        const TRogzIdo& timeZero);
+// The same for a loaded record.
+analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record);
+
+}  // namespace tavlon

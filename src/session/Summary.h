@@ -1,0 +1,99 @@
+// The batch summary: every record under some files and folders opened and analysed on worker
+// threads, one row per record and fault event, ranked, and written as CSV or JSON lines; the
+// command line, the window and Python share it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recordwindow/RecordWindowSettings.h"
+
+namespace tavlon {
+
+// A transposed line's sequence impedances per km and its length, for the fault location.
+struct LineImpedance {
+  double r1 = 0, x1 = 0, r0 = 0, x0 = 0;  // ohm/km
+  double lengthKm = 0;
+};
+// "R1,X1,R0,X0,LEN": returns "" or what is wrong (the length must be positive, the
+// impedances finite and not negative).
+std::string ParseLine(std::string_view text, LineImpedance& line);
+
+struct SummaryOptions {
+  TRecordWindowSettings settings;  // the channel defaults records are read with
+  bool join = true;                // a ZAV record with its continuation files
+  bool recursive = false;          // folders with their subfolders
+  int jobs = 0;                    // worker threads; 0: one per core
+  std::string roles;               // a role text for every record (see analysis::ParseRoles)
+  std::optional<LineImpedance> line;
+};
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// One record and one of its events (or the record alone when it has none, or the entry that
+// could not be read). NaN and empty texts stand for what the record does not tell.
+struct SummaryRow {
+  std::string file;
+  std::string station, device;
+  std::string trigger;  // ISO time of the record's time 0
+  int revision = 0;     // 1991, 1999, 2013; 0 for a legacy record or none
+  std::string dataType;
+  bool opened = false;  // the record was read: the counts below are its own
+  int analog = 0, digital = 0;
+  int64_t samples = 0;
+  double recordMs = kNoValue;  // first to last sample
+  double statedHz = kNoValue, measuredHz = kNoValue;
+  int event = 0;  // from 1; 0 for a row without an event
+  std::string type;
+  double inceptionMs = kNoValue, durationMs = kNoValue;
+  std::array<double, 4> peak{kNoValue, kNoValue, kNoValue, kNoValue};   // A, B, C, N
+  std::array<double, 4> fault{kNoValue, kNoValue, kNoValue, kNoValue};  // RMS
+  std::array<double, 3> minVoltage{kNoValue, kNoValue, kNoValue};
+  std::array<double, 3> breakerMs{kNoValue, kNoValue, kNoValue};
+  double distanceKm = kNoValue;  // stays empty until the fault location is part of the analysis
+  std::string warnings;          // what the reader worked around and what the analysis noted
+  std::string error;             // why the entry could not be summarised
+  int priority = 0;              // 1 is the event to look at first (see RankRows)
+};
+
+struct SummaryProgress {
+  size_t done = 0;   // records finished
+  size_t total = 0;  // records found
+};
+// Called on the caller's thread a few times a second and once at the end.
+using SummaryProgressFn = std::function<void(const SummaryProgress&)>;
+
+// The rows of every record the paths name: files as they are, folders by their entries (with
+// `recursive` their subfolders too, following links but never a folder twice). A data or side
+// file beside its configuration file is that record, a continuation file part of its ZAV
+// record. Rows are sorted by file, then event. Setting `cancel` stops the work: the rows of the
+// records finished so far come back. Never throws for what it reads.
+std::vector<SummaryRow> SummaryRows(const std::vector<std::string>& paths,
+                                    const SummaryOptions& options,
+                                    const SummaryProgressFn& progress = {},
+                                    const std::atomic<bool>* cancel = nullptr);
+
+// Gives every row its priority: earthed two-phase and three-phase faults first, then
+// phase-to-phase, then single-phase faults, then records without a fault, rows that could not
+// be read last; within a group events with a slow breaker (a pole over 60 ms after the trip)
+// first, then the larger fault current first; ties keep the rows' order.
+void RankRows(std::vector<SummaryRow>& rows);
+inline constexpr double kSlowBreakerMs = 60.0;
+
+// The column names, in the order of both writers.
+std::vector<std::string> SummaryColumns(bool priority);
+// A header row and one row per SummaryRow, quoted as RFC 4180 says (CRLF line ends).
+void WriteSummaryCsv(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority);
+// One JSON object a line with the columns as keys; missing values are null.
+void WriteSummaryJsonLines(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority);
+
+}  // namespace tavlon

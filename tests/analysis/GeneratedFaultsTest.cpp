@@ -1,0 +1,205 @@
+// The analysis of records from the two-source network generator against the answers of its
+// network solution: every fault type at 10, 50 and 90 % of the line, inception angles 0, 45
+// and 90 degrees, fault resistance 0 and 10 ohm, at 50 and 60 Hz, sampled at 1 and 4 kHz,
+// with and without DC offset and with and without 1 % noise; then records without a fault,
+// the far end's record, other naming styles and per-pole breaker channels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "analysis/Analysis.h"
+#include "recgen/FaultNetwork.h"
+
+using namespace tavlon;
+using namespace tavlon::analysis;
+
+namespace {
+
+// The record a RecordSpec describes, sampled directly: its segments' times and each
+// channel's signal at them.
+RecordInput Sampled(const gen::RecordSpec& plan) {
+  RecordInput r;
+  double t = plan.firstSampleMs;
+  for (const gen::RateSegment& segment : plan.segments)
+    for (int64_t i = 0; i < segment.samples; ++i) {
+      if (!r.timesMs.empty()) t += 1000.0 / segment.rateHz;
+      r.timesMs.push_back(t);
+    }
+  r.statedFrequency = plan.lineFrequency;
+  char trigger[64];
+  std::snprintf(trigger, sizeof trigger, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", plan.year,
+                plan.month, plan.day, plan.hour, plan.minute, plan.second, plan.microsecond);
+  r.triggerTime = trigger;
+  for (const gen::AnalogChannel& a : plan.analog) {
+    AnalogInput in;
+    in.name = a.name;
+    in.unit = a.unit;
+    in.phase = a.phase;
+    in.primary = a.primary;
+    in.secondary = a.secondary;
+    in.ps = a.ps;
+    auto values = std::make_shared<std::vector<double>>();
+    for (double time : r.timesMs) values->push_back(a.signal(time));
+    in.read = [values](std::vector<double>& v, std::vector<uint8_t>& valid) {
+      v = *values;
+      valid.clear();
+    };
+    r.analog.push_back(std::move(in));
+  }
+  for (const gen::DigitalChannel& d : plan.digital) {
+    DigitalInput in;
+    in.name = d.name;
+    int last = -1;
+    for (size_t i = 0; i < r.timesMs.size(); ++i) {
+      const int v = d.state(r.timesMs[i]) ? 1 : 0;
+      if (v == last) continue;
+      in.changeIndex.push_back(static_cast<uint32_t>(i));
+      in.changeValue.push_back(static_cast<uint8_t>(v));
+      last = v;
+    }
+    r.digital.push_back(std::move(in));
+  }
+  return r;
+}
+
+// Three phases with earth show no residual: the analysis reports them as ABC.
+std::string Reported(const std::string& type) {
+  return type == "ABCG" ? "ABC" : type;
+}
+
+// The worst errors of a group of cases, for the test's record.
+struct Worst {
+  double inception = 0, clearing = 0, breaker = 0, current = 0, frequency = 0;
+  void Keep(double& slot, double error) { slot = std::max(slot, std::abs(error)); }
+};
+
+// frequency, sample rate, DC offset, noise
+using GridCase = std::tuple<double, double, bool, bool>;
+
+class GeneratedFaults : public testing::TestWithParam<GridCase> {};
+
+}  // namespace
+
+TEST_P(GeneratedFaults, MatchTheNetworkSolution) {
+  const auto [frequency, rate, offset, noisy] = GetParam();
+  const gen::FaultType types[] = {gen::FaultType::AG,  gen::FaultType::BG,  gen::FaultType::CG,
+                                  gen::FaultType::AB,  gen::FaultType::BC,  gen::FaultType::CA,
+                                  gen::FaultType::ABG, gen::FaultType::BCG, gen::FaultType::CAG,
+                                  gen::FaultType::ABC, gen::FaultType::ABCG};
+  Worst worst;
+  uint64_t seed = 11;
+  for (gen::FaultType type : types)
+    for (double distance : {0.1, 0.5, 0.9})
+      for (double angle : {0.0, 45.0, 90.0})
+        for (double rf : {0.0, 10.0}) {
+          gen::FaultCase c;
+          c.type = type;
+          c.distance = distance;
+          c.inceptionAngleDeg = angle;
+          c.faultResistance = rf;
+          c.frequency = frequency;
+          c.sampleRate = rate;
+          c.dcOffset = offset;
+          c.noisePercent = noisy ? 1.0 : 0.0;
+          c.seed = ++seed;
+          const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
+          const std::string what = want.type + " at " + std::to_string(distance) + ", " +
+                                   std::to_string(angle) + " deg, " + std::to_string(rf) +
+                                   " ohm, seed " + std::to_string(c.seed);
+          const AnalysisResult got = Analyze(Sampled(gen::FaultRecordSpec(c, gen::LineEnd::S)));
+          EXPECT_NEAR(got.measuredHz, frequency, 0.01) << what;
+          worst.Keep(worst.frequency, got.measuredHz - frequency);
+          ASSERT_EQ(got.events.size(), 1u) << what;
+          const FaultEvent& e = got.events[0];
+          EXPECT_EQ(FaultTypeName(e.type), Reported(want.type)) << what;
+          EXPECT_NEAR(e.inceptionMs, want.inceptionMs, 1.0) << what;
+          EXPECT_NEAR(e.clearingMs, want.clearingMs, 2.0) << what;
+          EXPECT_NEAR(e.tripMs, want.tripMs, 1000 / rate) << what;
+          worst.Keep(worst.inception, e.inceptionMs - want.inceptionMs);
+          worst.Keep(worst.clearing, e.clearingMs - want.clearingMs);
+          for (int p = 0; p < 3; ++p) {
+            EXPECT_NEAR(e.breakerMs[p], want.breakerMs[p], 1.0) << what << " pole " << p;
+            worst.Keep(worst.breaker, e.breakerMs[p] - want.breakerMs[p]);
+            if (!want.faultedPhases[p]) continue;
+            const double current = want.faultCurrentRms[p];
+            EXPECT_NEAR(e.faultCurrent[p], current, 0.02 * current) << what << " phase " << p;
+            worst.Keep(worst.current, e.faultCurrent[p] / current - 1);
+          }
+          if (want.earthed && want.type != "ABCG") {
+            const double residual = want.faultCurrentRms[3];
+            EXPECT_NEAR(e.faultCurrent[3], residual, 0.02 * residual) << what << " N";
+            worst.Keep(worst.current, e.faultCurrent[3] / residual - 1);
+          }
+          for (int p = 0; p < 3; ++p) {
+            const double load = want.prefaultCurrentRms[p];
+            EXPECT_NEAR(e.prefaultCurrent[p], load, 0.01 * load + (noisy ? 5 : 0)) << what;
+            const double volts = want.minVoltageRms[p] / 1000;  // the record is in kV
+            EXPECT_NEAR(e.minVoltage[p], volts, (noisy ? 0.04 : 0.005) * volts) << what;
+          }
+        }
+  RecordProperty("worst_inception_ms", std::to_string(worst.inception));
+  RecordProperty("worst_clearing_ms", std::to_string(worst.clearing));
+  RecordProperty("worst_breaker_ms", std::to_string(worst.breaker));
+  RecordProperty("worst_current_share", std::to_string(worst.current));
+  RecordProperty("worst_frequency_hz", std::to_string(worst.frequency));
+}
+
+std::string GridName(const testing::TestParamInfo<GridCase>& info) {
+  const auto [f, rate, offset, noisy] = info.param;
+  return std::to_string(static_cast<int>(f)) + "Hz_" + std::to_string(static_cast<int>(rate)) +
+         "sps_" + (offset ? "offset" : "nooffset") + "_" + (noisy ? "noise" : "clean");
+}
+
+INSTANTIATE_TEST_SUITE_P(Grid, GeneratedFaults,
+                         testing::Combine(testing::Values(50.0, 60.0),
+                                          testing::Values(1000.0, 4000.0), testing::Bool(),
+                                          testing::Bool()),
+                         GridName);
+
+TEST(GeneratedRecords, NoFaultNoEvent) {
+  for (gen::EventKind kind : {gen::EventKind::LoadOnly, gen::EventKind::Switching})
+    for (double angle : {0.0, 45.0, 90.0})
+      for (double rate : {1000.0, 4000.0}) {
+        gen::FaultCase c;
+        c.kind = kind;
+        c.inceptionAngleDeg = angle;
+        c.sampleRate = rate;
+        c.noisePercent = 1;
+        const AnalysisResult got = Analyze(Sampled(gen::FaultRecordSpec(c, gen::LineEnd::S)));
+        EXPECT_TRUE(got.events.empty()) << static_cast<int>(kind) << " " << angle << " " << rate;
+        EXPECT_NEAR(got.measuredHz, 50, 0.01);
+      }
+}
+
+TEST(GeneratedRecords, TheFarEndNamingStylesAndPerPoleBreakers) {
+  for (gen::NameStyle names : {gen::NameStyle::Plain, gen::NameStyle::Iec, gen::NameStyle::Compact})
+    for (gen::FaultType type : {gen::FaultType::AG, gen::FaultType::BC, gen::FaultType::CAG})
+      for (gen::LineEnd end : {gen::LineEnd::S, gen::LineEnd::R}) {
+        gen::FaultCase c;
+        c.type = type;
+        c.distance = 0.3;
+        c.names = names;
+        c.perPoleBreakerChannels = names == gen::NameStyle::Compact;
+        c.noisePercent = 1;
+        const gen::ExpectedAnswers want = gen::Expected(c, end);
+        const AnalysisResult got = Analyze(Sampled(gen::FaultRecordSpec(c, end)));
+        const std::string what = want.type + " style " + std::to_string(static_cast<int>(names)) +
+                                 (end == gen::LineEnd::S ? " S" : " R");
+        EXPECT_TRUE(got.roles.HasCurrents()) << what;
+        EXPECT_TRUE(got.roles[Role::VA] && got.roles[Role::IN] && got.roles[Role::TRIP]) << what;
+        ASSERT_EQ(got.events.size(), 1u) << what;
+        const FaultEvent& e = got.events[0];
+        EXPECT_EQ(FaultTypeName(e.type), want.type) << what;
+        EXPECT_NEAR(e.inceptionMs, want.inceptionMs, 1.0) << what;
+        EXPECT_NEAR(e.clearingMs, want.clearingMs, 2.0) << what;
+        for (int p = 0; p < 3; ++p) EXPECT_NEAR(e.breakerMs[p], want.breakerMs[p], 1.0) << what;
+        // The breaker channel (1 = open here) opens after the fault; its polarity comes from
+        // the load that flowed before.
+        EXPECT_TRUE(e.breakerOpened) << what;
+        EXPECT_GT(e.breakerChangeMs, e.inceptionMs) << what;
+      }
+}

@@ -1,0 +1,122 @@
+// tavlon-cli convert: the data type, revision and combined file chosen on the command line, the
+// name that implies a combined file, and the arguments it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CliCommands.h"
+#include "common/TempDir.h"
+#include "recgen/RecordGenerator.h"
+#include "support/FileNames.h"
+#include "support/TextFileCodec.h"
+#include "support/TextHelpers.h"
+
+using namespace tavlon;
+using tavlon::test::TempDir;
+
+namespace {
+
+// The command reads the user's settings: keep them inside a scratch home.
+class CliConvert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("HOME");
+    oldHome_ = old ? old : "";
+    setenv("HOME", home_.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Float32, 2, 1, 1000, 0.05),
+                               dir_.File("in.cfg")),
+              "");
+  }
+  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
+
+  struct Result {
+    int status;
+    std::string out, err;
+  };
+  Result Convert(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    const int status = cli::RunConvert(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  // The header lines of a written record: its file's, or a combined file's first section.
+  std::vector<std::string> Header(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+    std::vector<std::string> lines;
+    for (std::string_view l : SplitLines(bytes)) {
+      if (l.find("file type: CFG") != std::string_view::npos) continue;
+      if (l.find("--- file type:") != std::string_view::npos) break;
+      lines.emplace_back(l);
+    }
+    return lines;
+  }
+
+  TempDir home_, dir_;
+  std::string oldHome_;
+};
+
+}  // namespace
+
+TEST_F(CliConvert, TypeRevisionAndCombinedFile) {
+  const struct {
+    std::vector<std::string> options;
+    const char* out;      // the name given
+    const char* written;  // the file that holds the header
+    const char* revision;
+    const char* type;
+  } cases[] = {
+      {{}, "a.cfg", "a.cfg", "1999", "BINARY"},
+      {{"--type", "ASCII"}, "b.cfg", "b.cfg", "1999", "ASCII"},
+      {{"--type", "binary32", "--rev", "2013"}, "c.cfg", "c.cfg", "2013", "BINARY32"},
+      {{"--type", "FLOAT32", "--rev", "1999"}, "d.cfg", "d.cfg", "1999", "FLOAT32"},
+      {{"--cff"}, "e.cfg", "e.cff", "2013", "BINARY"},
+      {{"--type", "FLOAT32"}, "f.cff", "f.cff", "2013", "FLOAT32"},
+      {{"--rev", "2013", "--type", "ASCII"}, "g.CFF", "g.CFF", "2013", "ASCII"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::vector<std::string> args = {dir_.File("in.cfg"), dir_.File(c.out)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Convert(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, dir_.File(c.written) + " file saved successfully.\n");
+    const std::vector<std::string> header = Header(dir_.File(c.written));
+    ASSERT_GT(header.size(), 2u);
+    EXPECT_EQ(SorFelbont(header[0], ',', 0).back(), c.revision);
+    bool typeFound = false;
+    for (const std::string& l : header) typeFound = typeFound || l == c.type;
+    EXPECT_TRUE(typeFound);
+    const bool combined = SameTextAscii(ExtractFileExt(c.written), ".CFF");
+    EXPECT_EQ(FileExists(ChangeFileExt(dir_.File(c.written), ".dat")), !combined);
+  }
+}
+
+TEST_F(CliConvert, RefusedArguments) {
+  const struct {
+    std::vector<std::string> options;
+    const char* out;
+    const char* message;
+  } cases[] = {
+      {{"--type", "FLOAT64"}, "x.cfg", "unknown or incomplete option --type"},
+      {{"--type"}, "x.cfg", "unknown or incomplete option --type"},
+      {{"--cff", "--rev", "1999"}, "x.cfg", "a combined file (.cff) is of revision 2013"},
+      {{"--rev", "1999"}, "x.cff", "a combined file (.cff) is of revision 2013"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {dir_.File("in.cfg"), dir_.File(c.out)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Convert(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir_.File("x.cfg")));
+    EXPECT_FALSE(FileExists(dir_.File("x.cff")));
+  }
+}
