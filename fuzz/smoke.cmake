@@ -14,4 +14,5 @@ list(APPEND TAVLON_FUZZ_TARGETS
   fuzz_open_path:open_path
   fuzz_zav_file:zav_file
   fuzz_analysis:analysis
+  fuzz_line_data:line_data
 )

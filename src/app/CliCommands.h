@@ -24,9 +24,16 @@ int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "analyze" (--roles TEXT, --nominal-frequency,
 // --half-cycle).
 int RunAnalyze(int argc, char** argv, std::ostream& out, std::ostream& err);
+// argv holds RECORD and the options after "locate" (--line R1,X1,R0,X0,LEN, --line-name NAME,
+// --miles, --total, --secondary-ohms, --other-end RECORD, --roles TEXT, --other-roles TEXT,
+// --reverse-current, --other-reverse-current, --local-source R1,X1,R0,X0, --remote-source ...).
+int RunLocate(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds the paths and options after "summary" (--recursive, --out FILE, --jobs N,
 // --roles TEXT, --line R1,X1,R0,X0,LEN, --priority); `terminal` shows progress on err.
 int RunSummary(int argc, char** argv, std::ostream& out, std::ostream& err, bool terminal = false);
+// argv holds RECORD, OUT.pdf and the options after "report" (--roles TEXT, --line
+// R1,X1,R0,X0,LEN, --other-end RECORD, --cycles N, --lang CODE); tavlon-draw runs it.
+int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err);
 // argv holds RECORD and the options after "measure".
 int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err);
 // Takes one option with its value (empty for a flag); false for an unknown option or a bad

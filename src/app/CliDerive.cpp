@@ -67,7 +67,8 @@ bool CheckDerived(const std::vector<std::string>& texts, std::string& message) {
 bool AddDerivedCurves(TMDIChild& window, const std::vector<std::string>& texts,
                       std::vector<const TZirCurve*>& made, std::string& message) {
   if (texts.empty()) return true;
-  const double frequency = window.LineFrek().LineFrek();
+  // The markers' one-cycle measurements and the derived curves share their cycle.
+  const double frequency = window.UsedFrequency();
   for (const std::string& text : texts) {
     const std::string quoted = "--derive \"" + text + "\": ";
     std::string error;

@@ -14,11 +14,11 @@ namespace tavlon::cli {
 bool CheckDerived(const std::vector<std::string>& texts, std::string& message);
 
 // Computes the curve of each "KIND:CHANNELS[:PARAM]" text from the window's curves at the
-// record's line frequency and adds it, named as the quantity ("RMS(UA)", "P(UA,IA)", …), in a
-// strip of its own after the window's strips; `made` gets them in order. Channel numbers are
-// the curves' identifiers, as those of --calc are: the record's channels from 1, then the
-// curves added before (--calc, then earlier --derive texts). False with a message when a text
-// is bad, names a channel the window lacks or a digital one, or cannot be computed.
+// frequency its one-cycle measurements use (UsedFrequency) and adds it, named as the quantity
+// ("RMS(UA)", "P(UA,IA)", …), in a strip of its own after the window's strips; `made` gets them in
+// order. Channel numbers are the curves' identifiers, as those of --calc are: the record's channels
+// from 1, then the curves added before (--calc, then earlier --derive texts). False with a message
+// when a text is bad, names a channel the window lacks or a digital one, or cannot be computed.
 bool AddDerivedCurves(TMDIChild& window, const std::vector<std::string>& texts,
                       std::vector<const TZirCurve*>& made, std::string& message);
 

@@ -60,6 +60,18 @@ constexpr const char* kUsage =
     "                                 the automatic fault analysis as JSON: frequency, channel\n"
     "                                 roles, and each fault event (inception, clearing, type,\n"
     "                                 currents, voltages, trip and breaker times)\n"
+    "       tavlon-cli locate RECORD --line R1,X1,R0,X0,LEN [--line-name NAME] [--miles]\n"
+    "                                 [--total] [--secondary-ohms] [--other-end RECORD]\n"
+    "                                 [--roles TEXT] [--other-roles TEXT] [--reverse-current]\n"
+    "                                 [--other-reverse-current] [--local-source R1,X1,R0,X0]\n"
+    "                                 [--remote-source R1,X1,R0,X0]\n"
+    "                                 the distance of each fault event as JSON: reactance,\n"
+    "                                 Takagi and modified Takagi from this end, double-ended\n"
+    "                                 with the other end's record; line data in ohm/km and km\n"
+    "                                 (--miles: per mile and miles, --total: the whole line's\n"
+    "                                 ohms), primary unless --secondary-ohms; the sources\n"
+    "                                 behind either end give the modified Takagi method its\n"
+    "                                 correction angle\n"
     "       tavlon-cli summary PATH... [--recursive] [--out FILE.csv|FILE.jsonl] [--jobs N]\n"
     "                                 [--roles TEXT] [--line R1,X1,R0,X0,LEN] [--priority]\n"
     "                                 one row per record and fault event of every record the\n"
@@ -73,13 +85,14 @@ constexpr const char* kUsage =
     "columns, measure channel numbers and strips follow them): TYPE 1-4 is C*((A*x1) op\n"
     "(B*x2)) with op + - * /, 5 is x1*A, 6 is x1+A; ID1 and ID2 are channel identifiers.\n"
     "--derive \"KIND:CHANNELS[:PARAM]\" adds a curve of a quantity over a sliding window of one\n"
-    "cycle of the line frequency, after the --calc curves (the first cycle is empty); the\n"
-    "channels are identifiers as for --calc, comma-separated. KIND with one channel: rms, mag\n"
-    "(fundamental), thd, freq, rocof (Hz/s), h and hpct (CH:ORDER, 0-50, 0 the mean; hpct in %\n"
-    "of the fundamental), angle (CH:REFERENCE, degrees); three channels: seq0, seq1, seq2,\n"
-    "seq0angle, seq2angle (against the positive sequence), unb (negative/positive, %); a\n"
-    "voltage and a current: p, q, s, pf; three voltages and three currents: p3, q3, s3, pf3.\n"
-    "Magnitudes are RMS, Q is positive for a lagging current; h:4:2 is the 2nd harmonic of 4.\n"
+    "cycle (of the frequency the markers measure with), after the --calc curves (the first\n"
+    "cycle is empty); the channels are identifiers as for --calc, comma-separated. KIND with\n"
+    "one channel: rms, mag (fundamental), thd, freq, rocof (Hz/s), h and hpct (CH:ORDER, 0-50,\n"
+    "0 the mean; hpct in % of the fundamental), angle (CH:REFERENCE, degrees); three channels:\n"
+    "seq0, seq1, seq2, seq0angle, seq2angle (against the positive sequence), unb\n"
+    "(negative/positive, %); a voltage and a current: p, q, s, pf; three voltages and three\n"
+    "currents: p3, q3, s3, pf3. Magnitudes are RMS, Q is positive for a lagging current; h:4:2\n"
+    "is the 2nd harmonic of channel 4.\n"
     "RECORD is a .CFG or .CFF file; a .DAT or .INF name opens the .CFG beside it.\n"
     "--template applies a format template as Open Template File does; --units applies the\n"
     "rules of a units file as Change Units does.\n";
@@ -108,6 +121,8 @@ int main(int argc, char** argv) {
     return tavlon::cli::RunMeasure(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "analyze")
     return tavlon::cli::RunAnalyze(argc - 2, argv + 2, std::cout, std::cerr);
+  if (argc >= 3 && std::string(argv[1]) == "locate")
+    return tavlon::cli::RunLocate(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 3 && std::string(argv[1]) == "summary")
     return tavlon::cli::RunSummary(argc - 2, argv + 2, std::cout, std::cerr,
                                    ::isatty(STDERR_FILENO) == 1);

@@ -56,7 +56,7 @@ int RunPhasor(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return 1;
   }
   TMeresKornyezet k;
-  k.EgyPeriodus = window->LineFrek().EgyPeriodus();
+  k.EgyPeriodus = 1000.0 / window->UsedFrequency();
   k.BMPozicio = left;
   // Without a right marker: one line period after the left one.
   k.JMPozicio = MarkerVan(right) ? right : left + k.EgyPeriodus;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "recordwindow/DimFrm.h"
+#include "session/RecordAnalysis.h"
 #include "session/RecordDocument.h"
 #include "shell/DataFolder.h"
 #include "shell/OptionsDlg.h"
@@ -64,6 +65,8 @@ std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& mess
   message =
       LoadRecordDocument(name, window->Settings(), settings.FolytOsszefuz(), TProgressFn(), record);
   if (!message.empty()) return nullptr;
+  // The window measures at the signals' frequency, as the program's window does.
+  if (window->Settings().MeasuredFrequency) MeasureFrequency(record);
   window->Adopt(std::move(record));
   return window;
 }

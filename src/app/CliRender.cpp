@@ -19,6 +19,7 @@
 #include "app/CliDerive.h"
 #include "app/CliRecord.h"
 #include "recordwindow/RecordView.h"
+#include "session/RecordAnalysis.h"
 #include "session/RecordDocument.h"
 #include "shell/DataFolder.h"
 #include "support/FileNames.h"
@@ -63,6 +64,7 @@ std::unique_ptr<TMDIChild> OpenForDrawing(const std::string& record, int width, 
   message = LoadRecordDocument(record, window->Settings(), options.FolytOsszefuz(), TProgressFn(),
                                loaded);
   if (!message.empty()) return nullptr;
+  if (window->Settings().MeasuredFrequency) MeasureFrequency(loaded);
   window->Adopt(std::move(loaded));
   return window;
 }

@@ -1,9 +1,10 @@
-// tavlon-draw: the drawing commands of tavlon-cli (render, print), which need the GUI toolkit;
-// tavlon-cli starts it with its own arguments.
+// tavlon-draw: the drawing commands of tavlon-cli (render, print, report), which need the GUI
+// toolkit; tavlon-cli starts it with its own arguments.
 #include <clocale>
 #include <iostream>
 #include <string>
 
+#include "app/CliCommands.h"
 #include "app/CliRender.h"
 #include "support/FormatSettings.h"
 
@@ -15,7 +16,10 @@ int main(int argc, char** argv) {
     return tavlon::cli::RunRender(argc - 2, argv + 2, std::cout, std::cerr);
   if (argc >= 4 && std::string(argv[1]) == "print")
     return tavlon::cli::RunPrint(argc - 2, argv + 2, std::cout, std::cerr);
+  if (argc >= 4 && std::string(argv[1]) == "report")
+    return tavlon::cli::RunReport(argc - 2, argv + 2, std::cout, std::cerr);
   std::cerr << "usage: tavlon-cli render RECORD OUT.png [options]\n"
-               "       tavlon-cli print RECORD OUT.pdf [options]\n";
+               "       tavlon-cli print RECORD OUT.pdf [options]\n"
+               "       tavlon-cli report RECORD OUT.pdf [options]\n";
   return 2;
 }

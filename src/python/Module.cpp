@@ -90,7 +90,7 @@ class Channel {
   Channel(std::shared_ptr<const RecordData> record, const TZirCurve& curve, bool digital, int index)
       : record_(std::move(record)), curve_(&curve), digital_(digital), index_(index) {}
 
-  const RecordData& Record() const { return *record_; }
+  const RecordData& Data() const { return *record_; }
   const TZirCurve& Curve() const { return *curve_; }
   bool Digital() const { return digital_; }
   int Index() const { return index_; }
@@ -150,7 +150,7 @@ class Record {
     const RecordData& data = Data();
     if (py::isinstance<Channel>(which)) {
       const Channel& c = which.cast<const Channel&>();
-      if (&c.Record() != &data) throw py::value_error("the channel belongs to another record");
+      if (&c.Data() != &data) throw py::value_error("the channel belongs to another record");
       return c.Curve();
     }
     if (py::isinstance<py::str>(which)) {
@@ -166,9 +166,12 @@ class Record {
       if (!found) throw py::key_error("no channel is named '" + name + "'");
       return *found;
     }
-    if (py::isinstance<py::int_>(which)) {
-      const auto i = which.cast<py::ssize_t>();
-      if (i < 0 || static_cast<size_t>(i) >= data.Analog.size())
+    // Any integer (NumPy's too) but a truth value; from the end when negative, as in a list.
+    if (PyIndex_Check(which.ptr()) && !PyBool_Check(which.ptr())) {
+      const auto count = static_cast<py::ssize_t>(data.Analog.size());
+      py::ssize_t i = py::int_(py::reinterpret_borrow<py::object>(which)).cast<py::ssize_t>();
+      if (i < 0) i += count;
+      if (i < 0 || i >= count)
         throw py::index_error("the record has " + std::to_string(data.Analog.size()) +
                               " analog channels");
       return *data.Analog[static_cast<size_t>(i)];
@@ -211,7 +214,8 @@ std::string Repr(const Record& r) {
   const RecordData& d = r.Data();
   std::string s = "<tavlon.Record " + py::repr(py::str(d.Loaded.AllomasNev)).cast<std::string>();
   s += " device=" + py::repr(py::str(d.Loaded.DevID)).cast<std::string>();
-  if (d.Revision != 0) s += " " + std::to_string(d.Revision) + " " + d.DataType;
+  if (d.Loaded.Revision != 0) s += " " + std::to_string(d.Loaded.Revision);
+  if (!d.Loaded.DataType.empty()) s += " " + d.Loaded.DataType;
   s += ": " + std::to_string(d.Analog.size()) + " analog, " + std::to_string(d.Digital.size()) +
        " digital, " + std::to_string(d.Grid->Count()) + " samples>";
   return s;
@@ -340,21 +344,22 @@ void BindRecord(py::class_<Record>& r) {
   r.def_property_readonly(
       "revision",
       [](const Record& rec) -> std::optional<int> {
-        const int v = rec.Data().Revision;
+        const int v = rec.Data().Loaded.Revision;
         return v == 0 ? std::nullopt : std::optional<int>(v);
       },
       "The COMTRADE revision, 1991, 1999 or 2013; None for a ZAV record.");
   r.def_property_readonly(
       "data_type",
       [](const Record& rec) -> std::optional<std::string> {
-        const std::string& v = rec.Data().DataType;
+        const std::string& v = rec.Data().Loaded.DataType;
         return v.empty() ? std::nullopt : std::optional<std::string>(v);
       },
-      "``'ASCII'``, ``'BINARY'``, ``'BINARY32'`` or ``'FLOAT32'``; None for a ZAV record.");
+      "``'ASCII'``, ``'BINARY'``, ``'BINARY32'`` or ``'FLOAT32'`` for COMTRADE data, "
+      "``'ZAV'`` for a ZAV record.");
   r.def_property_readonly(
       "encoding",
       [](const Record& rec) -> std::optional<std::string> {
-        const std::string& v = rec.Data().Encoding;
+        const std::string& v = rec.Data().Loaded.Encoding;
         return v.empty() ? std::nullopt : std::optional<std::string>(v);
       },
       "The encoding the header's text was read in, such as ``'UTF-8'`` or "
@@ -542,19 +547,8 @@ call close(), to let go of its samples early.)");
 
   m.def("open", &Open, py::arg("path"), py::kw_only(), py::arg("encoding") = py::none(),
         py::arg("join_continuations") = true,
-        R"(open(path, *, encoding=None, join_continuations=True) -> Record
-
-Reads a disturbance record: a COMTRADE ``.cfg`` (with its ``.dat``; a ``.dat`` or ``.inf``
-name reads the ``.cfg`` beside it) or ``.cff`` of any revision and data type, or a ZAV
-``.zav`` record, which with ``join_continuations`` takes its continuation files ``.z01``,
-``.z02`` ... on. Other threads run while the files are read.
-
-encoding: the code page a COMTRADE header's text is in, for a header whose code page the
-reader guesses wrong: ``'UTF-8'``, ``'windows-1250'``, ``'windows-1251'``,
-``'windows-1252'`` or ``'GB18030'``. Without it the reader tells (UTF-8 and UTF-16 by their
-bytes, the others by the text's statistics); ``Record.encoding`` says what it took.
-
-Raises RecordError with the program's message when the record cannot be read.)");
+        "open(path, *, encoding=None, join_continuations=True) -> Record\n\n"
+        "The reading behind tavlon.open(), which says what it reads.");
 }
 
 }  // namespace tavlon::python

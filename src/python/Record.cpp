@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "curves/MeasureValue.h"
 #include "records/CfgAdat.h"
@@ -36,16 +37,12 @@ std::optional<int64_t> Micros(int year, int month, int day, int hour, int minute
   return micros;
 }
 
-// What the loaded value does not carry: the header's revision, data type, encoding and its
-// stamps to the microsecond. The record was read a moment ago, so a failure here means its
-// files changed since; the fields then stay empty.
-void ReadHeader(const std::string& fileName, RecordData& out) {
+// What the loaded value does not carry: the header's stamps to the microsecond (the loaded
+// one keeps the time origin, to the millisecond). The record was read a moment ago, so a
+// failure here means its files changed since; the stamps then stay empty.
+void ReadStamps(const std::string& fileName, RecordData& out) {
   TCfgAdat header(fileName);
   if (!header.Beolvasas().empty()) return;
-  out.Revision = header.RevisionClass();
-  out.DataType = header.DataTypeName();
-  out.Encoding = CodePageName(header.Encoding());
-  out.Detected = header.Encoding();
   out.Trigger = Micros(header.FREv, header.FRHo, header.FRNap, header.FROra, header.FRPerc,
                        header.FRMp, header.FRMicroSec);
   out.Start = Micros(header.FKEv, header.FKHo, header.FKNap, header.FKOra, header.FKPerc,
@@ -71,14 +68,15 @@ std::string ValidUtf8(std::string_view bytes) {
 
 // The header's texts as the given code page reads the header's bytes: the detection guessed
 // another one, whose decoding gives the bytes back (but for those it has no character for).
-void Recode(RecordData& record, TCodePage page) {
-  const TCodePage detected = record.Detected;
-  if (page == detected || detected == TCodePage::Utf16LE || detected == TCodePage::Utf16BE) return;
+void Recode(TLoadedRecord& loaded, TCodePage page) {
+  TCodePage detected;
+  if (!CodePageFromName(loaded.Encoding, detected) || page == detected ||
+      detected == TCodePage::Utf16LE || detected == TCodePage::Utf16BE)
+    return;
   auto again = [&](const std::string& text) {
     const std::string bytes = EncodeTo(text, detected);
     return page == TCodePage::Utf8 ? ValidUtf8(bytes) : DecodeFrom(bytes, page);
   };
-  TLoadedRecord& loaded = record.Loaded;
   loaded.AllomasNev = again(loaded.AllomasNev);
   loaded.DevID = again(loaded.DevID);
   for (int i = 0; i < loaded.Curves->Count(); ++i) {
@@ -88,7 +86,7 @@ void Recode(RecordData& record, TCodePage page) {
     c.SetPhase(again(c.Phase()));
     c.SetCircuit(again(c.Circuit()));
   }
-  record.Encoding = CodePageName(page);
+  loaded.Encoding = CodePageName(page);
 }
 
 std::shared_ptr<const TTimeBase> GridOf(const RecordData& record) {
@@ -115,6 +113,11 @@ std::unique_ptr<TMDIChild> WindowOf(const RecordData& record) {
   copy.TimeMultiplier = from.TimeMultiplier;
   copy.LineFrek = from.LineFrek;
   copy.FileTipSzerk = from.FileTipSzerk;
+  copy.Revision = from.Revision;
+  copy.DataType = from.DataType;
+  copy.Encoding = from.Encoding;
+  copy.Roles = from.Roles;
+  copy.MeasuredFrequency = from.MeasuredFrequency;
   copy.EredetiJelDb = from.EredetiJelDb;
   copy.JelIDMax = from.JelIDMax;
   copy.Warnings = from.Warnings;
@@ -149,8 +152,8 @@ std::string LoadRecord(const std::string& name, std::optional<TCodePage> encodin
   out.Grid = GridOf(out);
   const TRecordToOpen what = RecordToOpen(name);
   if (what.Kind == TRecordKind::Comtrade) {
-    ReadHeader(what.FileName, out);
-    if (encoding && !out.Encoding.empty()) Recode(out, *encoding);
+    ReadStamps(what.FileName, out);
+    if (encoding) Recode(out.Loaded, *encoding);
   } else {
     // A legacy record keeps its trigger to the millisecond and no stamp of its first sample.
     const TRogzIdo& t = out.Loaded.MintaIdo;

@@ -22,12 +22,8 @@ namespace tavlon::python {
 
 struct RecordData {
   TLoadedRecord Loaded;
-  // As the header gives them; 0 and empty for a ZAV record.
-  int Revision = 0;
-  std::string DataType;
-  std::string Encoding;
-  TCodePage Detected = TCodePage::Utf8;
-  // Microseconds since 1970 (no time zone), when the record gives a real date.
+  // The trigger's and the first sample's stamps in microseconds since 1970 (no time zone),
+  // when the record gives a real date.
   std::optional<int64_t> Trigger, Start;
   // The curves by kind, in the record's channel order.
   std::vector<const TZirCurve*> Analog, Digital;

@@ -182,8 +182,8 @@ bool TCfgAdat::AnalogBeolvas(std::string& message) {
       std::vector<std::string> f = SorFelbont(Sor(int64_t{i} + 2), ',', 13);
       auto ch = NewAnalog();
       ch->FAnalogNev = FieldText(f[1]);
-      ch->FPhase = f[2];
-      ch->FCircuit = f[3];
+      ch->FPhase = FieldText(f[2]);
+      ch->FCircuit = FieldText(f[3]);
       ch->FAnalogDim = FieldText(f[4]);
       ch->FSzorzo = PontStrToFloat(Mezo(f, 5));
       ch->FTag = PontStrToFloat(Mezo(f, 6));
@@ -222,10 +222,15 @@ bool TCfgAdat::DigitBeolvas(std::string& message) {
       std::vector<std::string> f = SorFelbont(Sor(int64_t{FAnDb} + i + 2), ',', 5);
       auto ch = NewDigit();
       ch->FDigitNev = FieldText(f[1]);
-      ch->FPhase = f[2];
-      ch->FCircuit = f[3];
       int32_t y = 0;
-      ch->FNormalState = TryStrToInt(f[4], y) && y == 1;
+      if (FRevision1999 || FRevision2013) {
+        ch->FPhase = FieldText(f[2]);
+        ch->FCircuit = FieldText(f[3]);
+        ch->FNormalState = TryStrToInt(f[4], y) && y == 1;
+      } else {
+        // Revision 1991: "n,ch_id,y", the normal state third.
+        ch->FNormalState = TryStrToInt(f[2], y) && y == 1;
+      }
       FDigits.push_back(std::move(ch));
     }
     return true;

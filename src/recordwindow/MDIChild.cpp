@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
+#include "support/ExceptionW.h"
 #include "support/TextHelpers.h"
+#include "support/Translation.h"
 
 namespace tavlon {
 
@@ -42,6 +45,15 @@ TFolytEredmeny TMDIChild::FolytMegnyit(const std::string& name, std::string& det
   return r;
 }
 
+double TMDIChild::UsedFrequency() const {
+  const double stated = FLineFrek.LineFrek();
+  const double measured = FMeasuredFrequency;
+  if (!FSettings.MeasuredFrequency || !std::isfinite(measured) || measured <= 0 || !(stated > 0) ||
+      std::fabs(measured - stated) <= 0.02 * stated)
+    return stated;
+  return measured;
+}
+
 void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FFileName = rec.FileName;
   FFileNameOrig = rec.FileName;
@@ -60,6 +72,15 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FDataType = rec.DataType;
   FEncoding = rec.Encoding;
   FRoles = rec.Roles;
+  FMeasuredFrequency = rec.MeasuredFrequency;
+  // Said once, with what the reader worked around: the file's frequency is not the signals'.
+  if (UsedFrequency() != FLineFrek.LineFrek()) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", UsedFrequency());
+    FWarnings.push_back(FormatMessageText(
+        Tr("The record states %s Hz but its signals are at %s Hz; measurements use %s Hz."),
+        {FLineFrek.LineFrekStr(), text, text}));
+  }
   FCmtdInf = std::move(rec.CmtdInf);
   FOsszefuzott = rec.Osszefuzott;
   RefreshCaption();

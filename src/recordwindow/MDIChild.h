@@ -346,6 +346,10 @@ class TMDIChild : public TMarkerHost {
   // The channel roles the user gave for the fault analysis ("VA=1,...,TRIP=D1"); empty: found
   // from the channels' names, phases and units.
   const std::string& Roles() const { return FRoles; }
+  // The frequency one-cycle measurements use: the stated line frequency, or the measured one
+  // when the record's signals are more than 2 % away from it (and the settings allow).
+  double UsedFrequency() const;
+  double MeasuredFrequency() const { return FMeasuredFrequency; }
   void SetRoles(const std::string& roles) { FRoles = roles; }
   const std::string& DataType() const { return FDataType; }
   const std::string& Encoding() const { return FEncoding; }
@@ -428,6 +432,7 @@ class TMDIChild : public TMarkerHost {
   int FRevision = 0;
   std::string FDataType, FEncoding;
   std::string FRoles;
+  double FMeasuredFrequency = std::numeric_limits<double>::quiet_NaN();
   TCmtdInfAdat FCmtdInf;
   bool FOsszefuzott = false;
   uint64_t FEditGeneration = 0;

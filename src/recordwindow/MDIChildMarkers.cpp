@@ -42,7 +42,7 @@ void TMDIChild::SetIdoTartInMs(bool v) {
 
 TMeresKornyezet TMDIChild::MeresKornyezet() const {
   TMeresKornyezet k;
-  k.EgyPeriodus = FLineFrek.EgyPeriodus();
+  k.EgyPeriodus = 1000.0 / UsedFrequency();
   FMarkers.Kornyezet(k);
   return k;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct TLoadedRecord {
   std::string Encoding;
   // The channel roles of the side file's "Roles" section (empty when none was stored).
   std::string Roles;
+  // The frequency the signals have, measured after reading (NaN when it was not, or could
+  // not be).
+  double MeasuredFrequency = std::numeric_limits<double>::quiet_NaN();
   int EredetiJelDb = 0;
   int JelIDMax = 0;
   // What the reader worked around, for the user (the record opened all the same).

@@ -37,8 +37,8 @@ void PaintNames(TCanvas& canvas, const TMDIChild& window, const TRecordViewOptio
     cell.Bottom = y + g.Height;
     cell.NevLathato = window.NevLathato();
     const int row = static_cast<int>(i);
-    cell.Selected = row >= window.FirstSel() && row <= window.LastSel();
-    cell.SecondSelected = row == window.Kiv2Ix();
+    cell.Selected = !o.Printing && row >= window.FirstSel() && row <= window.LastSel();
+    cell.SecondSelected = !o.Printing && row == window.Kiv2Ix();
     cell.LastVisible = row == window.UtolsoLathGraphIx();
     cell.GridColor = o.Colors.Grid;
     cell.HighlightColor = o.Colors.Highlight;

@@ -26,6 +26,8 @@ struct TRecordViewOptions {
   int NamesHeight = 0;
   int Gap = 0;
   bool Curves = true;
+  // On paper: the selection of the names column is the screen's and is left out.
+  bool Printing = false;
   // The part of the curve area to draw, in its own coordinates (all of it by default).
   int ClipLeft = INT_MIN / 2, ClipTop = INT_MIN / 2, ClipRight = INT_MAX / 2,
       ClipBottom = INT_MAX / 2;

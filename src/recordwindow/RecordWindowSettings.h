@@ -21,6 +21,8 @@ struct TRecordWindowSettings {
   bool FileNameInCaption = false;
   bool HideNotChanged = false;
   bool VisibleGrid = true;
+  // Cycle-based measurements at the measured frequency when the stated one is off by > 2 %.
+  bool MeasuredFrequency = true;
   TCanvasColor DefCalcColor = 0x008000;  // green: calculated curves
   // The channels' default colours; their default height is always DefAnalogHigh.
   TChannelDefaults ChannelDefaults;

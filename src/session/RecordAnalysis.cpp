@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "analysis/Analysis.h"
 #include "support/TextHelpers.h"
 
 namespace tavlon {
@@ -25,6 +27,11 @@ std::string IsoTime(const TRogzIdo& t) {
 
 }  // namespace
 
+void MeasureFrequency(TLoadedRecord& record) {
+  const analysis::AnalysisResult r = analysis::Analyze(AnalysisInputFrom(record));
+  record.MeasuredFrequency = r.measuredHz;
+}
+
 analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record) {
   return AnalysisInputFrom(*record.Curves, record.LineFrek.LineFrek(), record.MintaIdo);
 }
@@ -44,6 +51,8 @@ analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedH
     in.timesMs.resize(static_cast<size_t>(grid->PointCount()));
     for (int i = 0; i < grid->PointCount(); ++i) in.timesMs[static_cast<size_t>(i)] = grid->X(i);
   }
+  // The readers keep their own reference to the times: the input may be moved or copied.
+  const auto sharedTimes = std::make_shared<const std::vector<double>>(in.timesMs);
   int analogNumber = 0, digitalNumber = 0;
   for (int i = 0; i < curves.Count(); ++i) {
     const TZirCurve& c = curves.Items(i);
@@ -58,8 +67,8 @@ analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedH
       a.secondary = RatioValue(c.InfSecRatio());
       a.ps = !c.InfPrimer().empty() && (c.InfPrimer()[0] == 'S' || c.InfPrimer()[0] == 's') ? 'S'
                                                                                             : 'P';
-      const std::vector<double>* times = &in.timesMs;
-      a.read = [&c, grid, times](std::vector<double>& values, std::vector<uint8_t>& valid) {
+      a.read = [&c, grid, times = sharedTimes](std::vector<double>& values,
+                                               std::vector<uint8_t>& valid) {
         const size_t n = times->size();
         values.assign(n, 0.0);
         valid.assign(n, 0);

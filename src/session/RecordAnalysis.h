@@ -15,4 +15,8 @@ analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedH
 // The same for a loaded record.
 analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record);
 
+// Measures the frequency of a loaded record's signals into record.MeasuredFrequency (NaN when
+// they give none), for the measurements of a record that states another.
+void MeasureFrequency(TLoadedRecord& record);
+
 }  // namespace tavlon

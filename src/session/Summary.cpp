@@ -184,12 +184,27 @@ class Finder {
 
 // --- One record ------------------------------------------------------------------------------
 
+// A message of several lines (a title and its detail) as one line of a table cell.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      continue;
+    }
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 std::string Joined(const std::vector<std::string>& parts) {
   std::string out;
   for (const std::string& p : parts) {
     if (p.empty()) continue;
     if (!out.empty()) out += "; ";
-    out += p;
+    out += OneLine(p);
   }
   return out;
 }
@@ -211,7 +226,7 @@ std::vector<SummaryRow> Summarise(const Entry& entry, const SummaryOptions& opti
         LoadRecordDocument(entry.load, options.settings, options.join, progress, record);
     if (cancel && cancel->load()) return {};
     if (!message.empty()) {
-      base.error = message;
+      base.error = OneLine(message);
       return {base};
     }
     base.opened = true;
@@ -236,12 +251,15 @@ std::vector<SummaryRow> Summarise(const Entry& entry, const SummaryOptions& opti
       std::string problem = analysis::ParseRoles(options.roles, roles);
       if (problem.empty()) problem = analysis::CheckRoles(roles, input);
       if (!problem.empty()) {
-        base.error =
-            FormatMessageText(Tr("The channel roles do not fit this record: %s"), {problem});
+        base.error = OneLine(
+            FormatMessageText(Tr("The channel roles do not fit this record: %s"), {problem}));
         base.warnings = Joined(warnings);
         return {base};
       }
       analysisOptions.roles = options.roles;
+    } else {
+      // The roles the record keeps, as its window's analysis takes them.
+      analysisOptions.roles = record.Roles;
     }
     const analysis::AnalysisResult result = analysis::Analyze(input, analysisOptions);
     base.measuredHz = result.measuredHz;

@@ -149,6 +149,8 @@ void TOptionsDlg::ReadSettings() {
   FControls.VisibleGrid = FVisibleGrid;
   FControls.FolytOsszefuz = FFolytOsszeFuz;
   FControls.Revision1999 = FRevision1999;
+  FControls.MeasuredFrequency = FIniFile->ReadBool(kOthers, "MeasuredFrequency", true);
+  FControls.AnalyseOnOpen = FIniFile->ReadBool(kOthers, "AnalyseOnOpen", false);
   FControls.LegacyCodePageIndex = static_cast<int>(
       std::find(std::begin(kLegacyCodePages), std::end(kLegacyCodePages), FLegacyCodePage) -
       std::begin(kLegacyCodePages));
@@ -213,6 +215,8 @@ bool TOptionsDlg::Ok() {
   SetHideNotChanged(FControls.HideNotChanged);
   SetRevision1999(FControls.Revision1999);
   SetFolytOsszefuz(FControls.FolytOsszefuz);
+  FIniFile->WriteBool(kOthers, "MeasuredFrequency", FControls.MeasuredFrequency);
+  FIniFile->WriteBool(kOthers, "AnalyseOnOpen", FControls.AnalyseOnOpen);
 
   FIniFile->WriteBool(kFormatCopy, "Unit", FControls.FCDim);
   FIniFile->WriteBool(kFormatCopy, "Color", FControls.FCSzin);

@@ -45,6 +45,10 @@ struct TOptionsControls {
   bool VisibleGrid = true;
   bool FolytOsszefuz = true;
   bool Revision1999 = true;
+  // Cycle-based measurements at the frequency the signals have when the record states
+  // another; the fault analysis when a record opens.
+  bool MeasuredFrequency = true;
+  bool AnalyseOnOpen = false;
   // "Folders": the code page of record texts that are not UTF-8 and not recognised, a
   // position in kLegacyCodePages.
   int LegacyCodePageIndex = 0;
@@ -107,6 +111,8 @@ class TOptionsDlg {
   bool FileNameInCaption() const { return FFileNameInCaption; }
   bool VisibleGrid() const { return FVisibleGrid; }
   bool FolytOsszefuz() const { return FFolytOsszeFuz; }
+  bool MeasuredFrequency() const { return FControls.MeasuredFrequency; }
+  bool AnalyseOnOpen() const { return FControls.AnalyseOnOpen; }
   bool Revision1999() const { return FRevision1999; }
   // The fallback code page of record texts; reading the settings makes it the program's.
   TCodePage LegacyCodePage() const { return FLegacyCodePage; }

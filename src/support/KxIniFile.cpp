@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 #include "support/Calendar.h"
@@ -95,7 +96,15 @@ void Save(const std::string& path, const TIniText& ini) {
 }
 
 void LoadForWrite(const std::string& path, TIniText& ini) {
-  if (!Load(path, ini)) throw EIniFileExceptionW("Unable to write to %s", {path});
+  if (Load(path, ini)) return;
+  // The cause goes with the message, as for a write that fails: a folder, a device.
+  TRegularFile file;
+  file.Open(path);
+  const std::string cause = file.Kind() == TFileKind::Directory ? std::strerror(EISDIR)
+                            : file.Error() != 0                 ? std::strerror(file.Error())
+                            : file.NotRegular()                 ? file.Refusal()
+                                                                : std::string();
+  throw EIniFileExceptionW("Unable to write to %s", {cause.empty() ? path : path + "\n" + cause});
 }
 
 // Holds a lock on the file itself while it is read, changed and written, so that two programs

@@ -160,14 +160,16 @@ std::string FindNameIgnoringCase(const std::string& path) {
   if (path.empty()) return "";
   namespace fs = std::filesystem;
   std::error_code ec;
-  // A link counts by itself: a loop of links is something to name, not nothing.
-  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return path;
+  if (fs::is_regular_file(path, ec)) return path;
+  // A regular file in another case first; then whatever is there, so that it can be named (a
+  // link counts by itself: a loop of links is something, not nothing).
+  std::string other;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) other = path;
   const fs::path p(path);
   const fs::path dir = p.parent_path();
   const std::string name = p.filename().string();
   fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
-  if (ec) return "";
-  std::string other;
+  if (ec) return other;
   for (const auto& entry : it) {
     const std::string candidate = entry.path().filename().string();
     if (!SameTextAscii(candidate, name)) continue;

@@ -69,9 +69,10 @@ class TRegularFile {
 // it is ("It is a FIFO.").
 std::string NotRegularFileText(const std::string& path, TFileKind kind);
 
-// The name of whatever is at path (a FIFO or a folder as well as a file), or of the one entry
-// of its folder whose name equals path's without regard to ASCII case (a regular file first):
-// record files name each other as if case did not count. Empty when there is none.
+// The regular file named path, or else the one whose name equals path's without regard to
+// ASCII case (record files name each other as if case did not count); failing both, whatever
+// else is there under either name (a FIFO, a folder, a loop of links), so that a reader can say
+// what it is. Empty when there is nothing.
 std::string FindNameIgnoringCase(const std::string& path);
 
 // The next offset at or after `offset` of an open descriptor that may hold data (see

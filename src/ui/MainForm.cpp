@@ -899,6 +899,12 @@ RecordWindow* TMainForm::OpenRecord(const QString& file, int part) {
             ActionListUpdate();
             for (const std::string& notice : window->TakeNotices())
               ShowMessageOnScreen(MessageKind::Error, QString::fromStdString(notice));
+            // "Fault analysis when a record opens": the panel shows the new record's events.
+            if (options_->Model().AnalyseOnOpen()) {
+              Action(TCommandId::FaultAnalysisAction)->setChecked(true);
+              analysis_->show();
+              analysis_->ShowFor(window);
+            }
             emit RecordLoaded(file, true);
             // Without joining, each continuation file opens in a window of its own, one after
             // the other while they read.

@@ -108,10 +108,13 @@ OptionsDialog::OptionsDialog(TKxIniFile* iniFile, const std::string& dataFolder,
   visibleGrid_ = CheckBox(tr("Visible grid:"), this);
   folytOsszefuz_ = CheckBox(tr("Join split ZAV files"), this);
   revision1999_ = CheckBox(tr("Save to C37.111-1999 Comtrade format:"), this);
-  pages_->addTab(
-      CheckPage({fileNameInCaption_, hideNotChanged_, visibleGrid_, folytOsszefuz_, revision1999_},
-                pages_),
-      tr("Miscellaneous"));
+  measuredFrequency_ =
+      CheckBox(tr("Measure at the signals' frequency when the record states another:"), this);
+  analyseOnOpen_ = CheckBox(tr("Fault analysis when a record opens:"), this);
+  pages_->addTab(CheckPage({fileNameInCaption_, hideNotChanged_, visibleGrid_, folytOsszefuz_,
+                            revision1999_, measuredFrequency_, analyseOnOpen_},
+                           pages_),
+                 tr("Miscellaneous"));
   const QString copyLabels[5] = {tr("Units:"), tr("Color:"), tr("Zoom:"), tr("Scale maximum:"),
                                  tr("Scale minimum:")};
   for (size_t i = 0; i < formatCopy_.size(); ++i) formatCopy_[i] = CheckBox(copyLabels[i], this);
@@ -151,6 +154,8 @@ void OptionsDialog::ControlsFromModel() {
   hideNotChanged_->setChecked(c.HideNotChanged);
   visibleGrid_->setChecked(c.VisibleGrid);
   folytOsszefuz_->setChecked(c.FolytOsszefuz);
+  measuredFrequency_->setChecked(c.MeasuredFrequency);
+  analyseOnOpen_->setChecked(c.AnalyseOnOpen);
   revision1999_->setChecked(c.Revision1999);
   legacyCodePage_->setCurrentIndex(c.LegacyCodePageIndex);
   const bool copy[5] = {c.FCDim, c.FCSzin, c.FCNagyitas, c.FCMax, c.FCMin};
@@ -167,6 +172,8 @@ void OptionsDialog::ControlsToModel() {
   c.HideNotChanged = hideNotChanged_->isChecked();
   c.VisibleGrid = visibleGrid_->isChecked();
   c.FolytOsszefuz = folytOsszefuz_->isChecked();
+  c.MeasuredFrequency = measuredFrequency_->isChecked();
+  c.AnalyseOnOpen = analyseOnOpen_->isChecked();
   c.Revision1999 = revision1999_->isChecked();
   c.LegacyCodePageIndex = legacyCodePage_->currentIndex();
   c.FCDim = formatCopy_[0]->isChecked();

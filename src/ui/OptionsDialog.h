@@ -71,6 +71,8 @@ class OptionsDialog : public QDialog, private TOptionsHost {
   QCheckBox* hideNotChanged_ = nullptr;
   QCheckBox* visibleGrid_ = nullptr;
   QCheckBox* folytOsszefuz_ = nullptr;
+  QCheckBox* measuredFrequency_ = nullptr;
+  QCheckBox* analyseOnOpen_ = nullptr;
   QCheckBox* revision1999_ = nullptr;
   QComboBox* legacyCodePage_ = nullptr;
   std::array<QCheckBox*, 5> formatCopy_{};  // units, colour, zoom, maximum, minimum

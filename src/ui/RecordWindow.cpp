@@ -19,6 +19,7 @@
 
 #include "records/RecordErrors.h"
 #include "recordwindow/RecordLoad.h"
+#include "session/RecordAnalysis.h"
 #include "ui/CurveArea.h"
 #include "ui/NameColumn.h"
 #include "ui/QtCanvas.h"
@@ -156,6 +157,9 @@ void RecordWindow::StartLoading(const QString& path, bool join) {
     };
     try {
       job->message = RecordFileLoad(file, settings, join, progress, job->record);
+      // The signals' own frequency, measured here off the event loop.
+      if (job->message.empty() && settings.MeasuredFrequency && !job->cancel)
+        MeasureFrequency(job->record);
     } catch (const std::exception& e) {
       job->message = e.what();
     }

@@ -10,6 +10,7 @@ TRecordWindowSettings RecordWindowSettingsFrom(const TOptionsDlg& options) {
   s.FileNameInCaption = options.FileNameInCaption();
   s.HideNotChanged = options.HideNotChanged();
   s.VisibleGrid = options.VisibleGrid();
+  s.MeasuredFrequency = options.MeasuredFrequency();
   s.DefCalcColor = options.DefCalcColor();
   s.ChannelDefaults = ChannelDefaultsFromSettings(options);
   return s;

@@ -515,3 +515,38 @@ TEST_F(Cli, AnalyzeTakesRolesAndRefusesWrongOnes) {
   EXPECT_NE(err.find("--roles"), std::string::npos);
   EXPECT_EQ(run({"--roles", "XX=1"}, out, err), 2);
 }
+
+// A record that states 50 Hz and holds 60 Hz: the window measures one cycle of 60 Hz and says
+// so once; with the setting off it keeps the stated frequency.
+TEST_F(Cli, MeasurementsUseTheSignalsFrequencyWhenTheRecordStatesAnother) {
+  TempDir dir;
+  gen::FaultCase c;
+  c.kind = gen::EventKind::LoadOnly;
+  c.frequency = 60;
+  c.statedFrequency = 50;
+  c.sampleRate = 6000;  // a whole number of samples a cycle at 60 Hz, none at 50 Hz
+  const std::string cfg = dir.File("sixty.cfg");
+  ASSERT_EQ(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S), "");
+  std::string message;
+  std::unique_ptr<TMDIChild> w = cli::ReadWindow(cfg, message);
+  ASSERT_TRUE(w) << message;
+  EXPECT_NEAR(w->UsedFrequency(), 60.0, 0.01);
+  ASSERT_FALSE(w->Warnings().empty());
+  EXPECT_NE(w->Warnings().back().find("states 50 Hz but its signals are at 60.00 Hz"),
+            std::string::npos)
+      << w->Warnings().back();
+  // One-cycle RMS of VA at the markers: the network's prefault voltage, whatever the phase.
+  const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
+  w->MarkerIdoBeallit(true, 12.3);
+  TMeresKornyezet k = w->MeresKornyezet();
+  EXPECT_NEAR(k.EgyPeriodus, 1000.0 / 60, 1e-3);
+  double rms = 0;
+  ASSERT_TRUE(w->ZirCurves().Items(0).RMSSzamol(k, rms));
+  EXPECT_NEAR(rms * 1000, want.prefaultVoltageRms[0], 0.002 * want.prefaultVoltageRms[0]);
+
+  // The same record with the setting off measures at the stated 50 Hz.
+  TRecordWindowSettings off = w->Settings();
+  off.MeasuredFrequency = false;
+  w->SetSettings(off);
+  EXPECT_DOUBLE_EQ(w->UsedFrequency(), 50.0);
+}

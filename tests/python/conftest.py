@@ -92,7 +92,8 @@ def write_comtrade(
     digital: (name, states)."""
     path = pathlib.Path(path)
     columns = []
-    lines = [f"{station},{device},1999", f"{len(analog) + len(digital)},{len(analog)}A,{len(digital)}D"]
+    counts = f"{len(analog) + len(digital)},{len(analog)}A,{len(digital)}D"
+    lines = [f"{station},{device},1999", counts]
     for n, (name, unit, phase, a, b, codes) in enumerate(analog, 1):
         if callable(codes):
             codes = [codes(i / rate) for i in range(samples)]

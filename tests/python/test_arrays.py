@@ -21,7 +21,11 @@ BIG = SAMPLES / "diamondrod__q_comtrade" / "files" / "sample_binary.cfg"
     [
         (FILES / "sample_bin.cfg", np.int16),
         (FILES / "sample_float32.cff", np.float32),
-        (SAMPLES / "gabrieldelaparra__ComtradeHandler/ComtradeHandler.Wpf.App/Resources/Comtrade1.cfg", np.float32),
+        (
+            SAMPLES
+            / "gabrieldelaparra__ComtradeHandler/ComtradeHandler.Wpf.App/Resources/Comtrade1.cfg",
+            np.float32,
+        ),
         (BIG, np.int16),
     ],
     ids=["BINARY", "FLOAT32 cff", "FLOAT32", "BINARY large"],
@@ -123,10 +127,15 @@ def test_scaled_codes_times_and_digital_states(tmp_path):
 
 def test_reprs_name_what_they_show(tmp_path):
     path = write_comtrade(
-        tmp_path / "r.cfg", [("IA", "A", "A", 1.0, 0.0, [1, 2, 3])], [("TRIP", [0, 1, 1])], samples=3
+        tmp_path / "r.cfg",
+        [("IA", "A", "A", 1.0, 0.0, [1, 2, 3])],
+        [("TRIP", [0, 1, 1])],
+        samples=3,
     )
     record = tavlon.open(path)
-    assert repr(record) == "<tavlon.Record 'North' device='Relay 7' 1999 ASCII: 1 analog, 1 digital, 3 samples>"
+    assert repr(record) == (
+        "<tavlon.Record 'North' device='Relay 7' 1999 ASCII: 1 analog, 1 digital, 3 samples>"
+    )
     assert repr(record.analog[0]) == "<tavlon.Channel analog 0 'IA' [A] phase='A', 3 samples>"
     assert repr(record.digital[0]) == "<tavlon.Channel digital 0 'TRIP', 3 samples>"
     record.close()

@@ -73,6 +73,8 @@ def record(tmp_path):
         (lambda r, p: r.measure("rms", 5, 10.0), IndexError),
         (lambda r, p: r.measure("rms", "IB", 10.0), KeyError),
         (lambda r, p: r.measure("rms", 1.5, 10.0), TypeError),
+        (lambda r, p: r.measure("rms", True, 10.0), TypeError),
+        (lambda r, p: r.measure("rms", -3, 10.0), IndexError),
         (lambda r, p: r.phasors(30.0, 20.0), ValueError),
         (lambda r, p: r.phasors(10.0, phases=["UA", "IA"]), ValueError),
         (lambda r, p: r.phasors(10.0, phases=["UA", "IA", "UC"]), ValueError),

@@ -96,9 +96,18 @@ def test_measurements_that_cannot_be_made_give_none(signals, kind, left, right):
 
 
 def test_channel_given_by_object_name_or_index(signals):
-    ua = signals.analog[0]
-    results = {signals.measure("rms", which, 0.0, 40.0) for which in (ua, "UA", 0)}
-    assert len(results) == 1 and results.pop() is not None
+    import numpy as np
+
+    ua, uc = signals.analog[0], signals.analog[-1]
+    # The instantaneous values of two phases differ, so a wrong channel cannot pass.
+    for channel, shift, ways in [
+        (ua, 0.0, ("UA", 0, np.int64(0), -5)),
+        (uc, 2 * math.pi / 3, ("UC", 4, -1)),
+    ]:
+        expected = signals.measure("value", channel, 3.0)
+        assert expected == pytest.approx(100 * math.sin(2 * math.pi * 50 * 0.103 + shift))
+        for which in ways:
+            assert signals.measure("value", which, 3.0) == expected, which
 
 
 def test_balanced_three_phases(signals):

@@ -11,11 +11,14 @@ import sys
 import tavlon
 
 
+LATER = {"numpy", "datetime", "pandas"}
+
+
 def test_import_leaves_numpy_and_datetime_for_later():
     # Importing NumPy costs most of an import budget of a few ten milliseconds: the package
     # loads it only once arrays are asked for.
     done = subprocess.run(
-        [sys.executable, "-c", "import sys, tavlon; print(sorted({'numpy', 'datetime', 'pandas'} & set(sys.modules)))"],
+        [sys.executable, "-c", f"import sys, tavlon; print(sorted({LATER} & set(sys.modules)))"],
         capture_output=True,
         text=True,
         env=dict(os.environ),
@@ -25,13 +28,19 @@ def test_import_leaves_numpy_and_datetime_for_later():
 
 
 def test_help_texts_open_with_the_signature():
-    assert tavlon.open.__doc__.startswith(
-        "open(path, *, encoding=None, join_continuations=True) -> Record\n"
-    )
+    assert str(inspect.signature(tavlon.open)).startswith("(path: ")
+    assert list(inspect.signature(tavlon.open).parameters) == [
+        "path",
+        "encoding",
+        "join_continuations",
+    ]
+    assert "RecordError" in tavlon.open.__doc__
     assert tavlon.Record.measure.__doc__.startswith(
         "measure(kind, channel, left_ms, right_ms=None, second=None) -> float | None\n"
     )
-    assert tavlon.Record.phasors.__doc__.startswith("phasors(left_ms, right_ms=None, *, phases=None)")
+    assert tavlon.Record.phasors.__doc__.startswith(
+        "phasors(left_ms, right_ms=None, *, phases=None)"
+    )
     assert tavlon.Record.save.__doc__.startswith('save(path, *, revision=1999, data_type="BINARY")')
     for cls in (tavlon.Record, tavlon.Channel):
         assert cls.__module__ == "tavlon" and cls.__doc__

@@ -47,7 +47,7 @@ def test_zav_save_reads_back(tmp_path):
     record = tavlon.open(SMALL)
     record.save(tmp_path / "legacy.zav")
     saved = tavlon.open(tmp_path / "legacy.zav")
-    assert (saved.revision, saved.data_type, saved.encoding) == (None, None, None)
+    assert (saved.revision, saved.data_type, saved.encoding) == (None, "ZAV", None)
     # A legacy record keeps its trigger to the millisecond.
     assert saved.trigger_time == record.trigger_time.replace(
         microsecond=record.trigger_time.microsecond // 1000 * 1000

@@ -729,3 +729,34 @@ TEST(CfgAdat, PlacesInCombinedFilesCountTheFileLines) {
   EXPECT_EQ(rec.CmtdFilesRead(),
             "Error in analog channel data (CFG).\n" + dir.File("rec.cff") + ": line 5, field 6");
 }
+
+// The channel lines' phase and circuit fields are the record's (kept for a save); a 1991
+// digital line has none, and its third field is the normal state.
+TEST(CfgAdat, PhaseCircuitAndNormalStateByRevision) {
+  const struct {
+    const char* revision;
+    const char* analog;
+    const char* digital;
+    const char* phase;
+    const char* digitalPhase;
+    bool normal;
+  } cases[] = {
+      {"1999", "1,IA,A,Bay 3,A,1,0,0,-32767,32767,1,1,P", "1,TRIP,A,Bay 3,1", "A", "A", true},
+      {"2013", "1,IA,L1,,A,1,0,0,-32767,32767,1,1,S", "1,TRIP,,,0", "L1", "", false},
+      {"", "1,IA,A,Bay 3,A,1,0,0,-32767,32767", "1,TRIP,1", "A", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.revision);
+    TempDir dir;
+    std::string cfg = std::string("S,D") + (*c.revision ? "," : "") + c.revision + "\n2,1A,1D\n" +
+                      c.analog + "\n" + c.digital +
+                      "\n50\n1\n1000,2\n15/03/2002,10:00:00.000000\n"
+                      "15/03/2002,10:00:00.000000\nASCII\n1\n";
+    if (std::string(c.revision) == "2013") cfg += "+0h00,+0h00\n0,0\n";
+    const Loaded l = Load(dir, cfg, "1,0,5,1\n2,1000,6,0\n");
+    ASSERT_EQ(l.message, "");
+    EXPECT_EQ(l.rec->Analogok()[0]->FPhase, c.phase);
+    EXPECT_EQ(l.rec->Digits()[0]->FPhase, c.digitalPhase);
+    EXPECT_EQ(l.rec->Digits()[0]->FNormalState, c.normal);
+  }
+}

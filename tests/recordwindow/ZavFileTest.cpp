@@ -448,7 +448,8 @@ TEST(ZavFile, AFailedSaveLeavesTheOldFile) {
   const TSaveReport r = w->Save(TSaveOptions());
   EXPECT_FALSE(r.Saved);
   EXPECT_EQ(r.Kind, TSaveReport::TKind::Error);
-  EXPECT_EQ(r.Text.rfind("Write error\n", 0), 0u) << r.Text;
+  // The side file that is a folder is named in the message.
+  EXPECT_NE(r.Text.find(dir.File("a.inf")), std::string::npos) << r.Text;
   EXPECT_EQ(Slurp(path), before);
 }
 

@@ -131,6 +131,10 @@ TEST(RegularFile, FindsNamesWhateverTheirCase) {
   EXPECT_EQ(FindNameIgnoringCase(dir.File("pipe.inf")), dir.File("pipe.INF"));
   EXPECT_EQ(FindNameIgnoringCase(dir.File("loop.hdr")), dir.File("loop.hdr"));
   EXPECT_EQ(FindNameIgnoringCase(dir.File("none.dat")), "");
+  // A regular file in another case wins over something else under the exact name.
+  dir.Write("both.inf", "x");
+  std::filesystem::create_directory(dir.File("both.INF"));
+  EXPECT_EQ(FindNameIgnoringCase(dir.File("both.INF")), dir.File("both.inf"));
   EXPECT_EQ(FindNameIgnoringCase(dir.File("missing-folder/rec.dat")), "");
   EXPECT_EQ(FindNameIgnoringCase(""), "");
 }

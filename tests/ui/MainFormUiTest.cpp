@@ -682,7 +682,7 @@ class MainFormUiTest : public QObject {
         box->accept();
     });
     answering.start(20);
-    answer = QMessageBox::Yes;  // "edited" goes ahead
+    answer = QMessageBox::Ok;  // "edited" goes ahead
     form.ActionListUpdate();
     form.Action(TCommandId::EditDelete1)->trigger();
     QCOMPARE(w->Model()->RowCount(), strips - 1);
@@ -706,7 +706,7 @@ class MainFormUiTest : public QObject {
     // Discard leaves the files as they are.
     w = form.ActiveRecordWindow();
     w->Model()->SetSelection(0, 0, 0);
-    answer = QMessageBox::Yes;
+    answer = QMessageBox::Ok;
     form.ActionListUpdate();
     form.Action(TCommandId::EditDelete1)->trigger();
     answer = QMessageBox::Discard;

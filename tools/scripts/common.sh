@@ -9,7 +9,8 @@ TAVLON_PACKAGES=(
 # validators of the desktop files and the package tools.
 TAVLON_TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  desktop-file-utils appstream libxml2-utils
+  desktop-file-utils appstream libxml2-utils ccache
+  pybind11-dev python3-numpy python3-pytest python3-dev poppler-utils
 )
 
 # tavlon_install_missing [test]: installs what is missing (with "test": the test tools too).
@@ -28,9 +29,21 @@ tavlon_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Objects are shared between the builds of one checkout and between checkouts of the same
+# tree through ccache when it is there: paths below the checkout are hashed relative to it.
+TAVLON_LAUNCHER=()
+tavlon_use_ccache() {
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$TAVLON_ROOT" CCACHE_NOHASHDIR=1
+    TAVLON_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+}
+
 tavlon_build() {
   local dir="$1"
   shift
-  cmake -S "$TAVLON_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  tavlon_use_ccache
+  cmake -S "$TAVLON_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${TAVLON_LAUNCHER[@]}" "$@" \
+    >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
