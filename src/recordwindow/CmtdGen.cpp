@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -242,6 +243,14 @@ TCmtdGen::TCmtdGen(TMDIChild& window, const std::string& fileName, bool rev1999,
   }
   FCfgFileName = FindFileIgnoringCase(fileName);
   if (FCfgFileName.empty()) FCfgFileName = fileName;
+  // A header name that is a symbolic link stands for the record it points to: the data and
+  // side files go beside that record, never beside the link (where they would pair the
+  // record's new header with its old data).
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(FCfgFileName, ec))) {
+    const std::filesystem::path target = std::filesystem::weakly_canonical(FCfgFileName, ec);
+    if (!ec) FCfgFileName = target.string();
+  }
   FDatFileName = CompanionFile(FCfgFileName, ".DAT");
   FInfFileName = CompanionFile(FCfgFileName, ".INF");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,4 +120,24 @@ TEST_F(CliConvert, RefusedArguments) {
     EXPECT_FALSE(FileExists(dir_.File("x.cfg")));
     EXPECT_FALSE(FileExists(dir_.File("x.cff")));
   }
+}
+
+// A target header that is a symbolic link: the record it points to gets the new header, data
+// and side file together; nothing is written beside the link but the link itself.
+TEST_F(CliConvert, ALinkedTargetKeepsTheRecordsFilesTogether) {
+  TempDir other;
+  ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Ascii, 1, 0, 1000, 0.2),
+                             other.File("real.cfg")),
+            "");
+  const std::string link = dir_.File("link.cfg");
+  std::filesystem::create_symlink(other.File("real.cfg"), link);
+  const Result r = Convert({dir_.File("in.cfg"), link, "--type", "BINARY"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("link.dat")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("link.inf")));
+  // The linked record reads whole: its header and data file are the new record's.
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::RunInfo(other.File("real.cfg"), false, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("\"BINARY\""), std::string::npos) << out.str();
 }
