@@ -9,18 +9,20 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/LineData.h"
+#include "analysis/Location.h"
 #include "app/CliCommands.h"
+#include "app/CliRecord.h"
 #include "app/CliRender.h"
 #include "print/FaultReport.h"
 #include "session/RecordAnalysis.h"
-#include "session/Summary.h"
 #include "shell/Language.h"
-#include "shell/RecordOpening.h"
 #include "support/FileTransaction.h"
 #include "support/TextHelpers.h"
 #include "support/Version.h"
@@ -80,7 +82,8 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string pdf = argv[1];
   analysis::AnalysisOptions analysisOptions;
   TFaultReportOptions reportOptions;
-  std::string language;
+  std::string language, otherEnd;
+  std::optional<analysis::LineData> line;
   auto take = [&](const std::string& opt, const std::string& value) {
     int32_t n = 0;
     if (opt == "--roles") {
@@ -93,13 +96,15 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
       language = value;
       return !value.empty();
     }
-    // The line and the other end's record are for the fault location, which the analysis
-    // does not do yet: they are checked, and the distance column stays empty until then.
-    if (opt == "--other-end")
-      return RecordToOpen(value).Kind != TRecordKind::None && ::access(value.c_str(), R_OK) == 0;
+    if (opt == "--other-end") {
+      otherEnd = value;
+      return !value.empty();
+    }
     if (opt == "--line") {
-      LineImpedance l;
-      return ParseLine(value, l).empty();
+      analysis::LineData l;
+      if (!analysis::ParseLine(value, l).empty()) return false;
+      line = l;
+      return true;
     }
     return false;
   };
@@ -130,6 +135,34 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
     analysisOptions.roles = window.Roles();
   }
   const analysis::AnalysisResult result = analysis::Analyze(input, analysisOptions);
+
+  // With the line, where the faults lie: from this record alone, or with the other end's.
+  std::optional<analysis::LocationResult> location;
+  if (!otherEnd.empty() && !line) {
+    err << "--other-end needs --line: the other end's record serves the fault location\n";
+    return 2;
+  }
+  if (line) {
+    const analysis::Terminal local{&input, &result, false};
+    if (otherEnd.empty()) {
+      location = analysis::Locate(local, *line);
+    } else {
+      TLoadedRecord other;
+      if (!ReadDocument(otherEnd, other, message)) {
+        err << message << '\n';
+        return 1;
+      }
+      // Initialised, never assigned: the input's channel readers point into the record.
+      const analysis::RecordInput otherInput = AnalysisInputFrom(other);
+      analysis::AnalysisOptions otherOptions;
+      otherOptions.roles = other.Roles;
+      const analysis::AnalysisResult otherResult = analysis::Analyze(otherInput, otherOptions);
+      const analysis::Terminal remote{&otherInput, &otherResult, false};
+      location = analysis::Locate(local, *line, {}, &remote);
+    }
+    reportOptions.line = &*line;
+    reportOptions.location = &*location;
+  }
 
   reportOptions.fileName = record;
   reportOptions.made = ReportTime(std::time(nullptr));

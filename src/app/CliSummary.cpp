@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/LineData.h"
 #include "analysis/Roles.h"
 #include "app/CliCommands.h"
 #include "session/Summary.h"
@@ -84,8 +85,8 @@ int RunSummary(int argc, char** argv, std::ostream& out, std::ostream& err, bool
       }
       options.roles = value;
     } else if (arg == "--line") {
-      LineImpedance line;
-      const std::string problem = ParseLine(value, line);
+      analysis::LineData line;
+      const std::string problem = analysis::ParseLine(value, line);
       if (!problem.empty()) {
         err << "--line \"" << value << "\": " << problem << '\n';
         return 2;

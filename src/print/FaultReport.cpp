@@ -295,7 +295,7 @@ void Report::AddHeader() {
     roles += std::string(analysis::RoleName(static_cast<Role>(k))) + " = " +
              result_.roleNames[static_cast<size_t>(k)];
   }
-  const std::vector<std::pair<std::string, std::string>> items = {
+  std::vector<std::pair<std::string, std::string>> items = {
       {Tr("Station name:"), window_.AllomasNev()},
       {Tr("Device ID:"), window_.DevID()},
       {Tr("Record file:"), options_.fileName},
@@ -305,6 +305,9 @@ void Report::AddHeader() {
       {Tr("Frequency:"), frequency},
       {Tr("Channel roles:"), roles.empty() ? Tr("none") : roles},
   };
+  if (options_.line)
+    items.emplace_back(Tr("Line:"), FormatMessageText(Tr("%s (R1, X1, R0, X0 in ohm/km; km)"),
+                                                      {analysis::LineText(*options_.line)}));
   int labelW = 0;
   for (const auto& [label, value] : items)
     labelW = std::max(labelW, Width(TCanvasFont::Normal, label));
@@ -466,10 +469,17 @@ void Report::AddEventTables() {
   std::vector<std::vector<std::string>> rows;
   for (size_t k = 0; k < result_.events.size(); ++k) {
     const FaultEvent& e = result_.events[k];
-    // The distance stays empty until the analysis locates faults.
+    // Empty when the faults were not located; "-" when this one could not be.
+    std::string distance;
+    if (options_.location) {
+      distance = "-";
+      for (const analysis::EventLocation& at : options_.location->events)
+        if (at.event == k && std::isfinite(at.distanceKm)) distance = Decimal(at.distanceKm, 2);
+    }
     rows.push_back({std::to_string(k + 1), analysis::FaultTypeName(e.type), MsText(e.inceptionMs),
                     MsText(e.clearingMs), MsText(e.clearingMs - e.inceptionMs), MsText(e.tripMs),
-                    MsText(e.breakerMs[0]), MsText(e.breakerMs[1]), MsText(e.breakerMs[2]), ""});
+                    MsText(e.breakerMs[0]), MsText(e.breakerMs[1]), MsText(e.breakerMs[2]),
+                    distance});
   }
   AddTable(times, rows);
   AddGap(3);
@@ -833,9 +843,12 @@ std::string Report::Print() {
     AddEventTables();
     for (size_t k = 0; k < result_.events.size(); ++k) AddPhasors(k, result_.events[k]);
   }
-  if (!result_.notes.empty()) {
+  std::vector<std::string> notes = result_.notes;
+  if (options_.location)
+    notes.insert(notes.end(), options_.location->notes.begin(), options_.location->notes.end());
+  if (!notes.empty()) {
     AddHeading(Tr("Notes"), TCanvasFont::Normal);
-    for (const std::string& note : result_.notes) AddParagraph("- " + note);
+    for (const std::string& note : notes) AddParagraph("- " + note);
   }
   FlowPortrait();
 

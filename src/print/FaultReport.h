@@ -8,6 +8,8 @@
 #include <string>
 
 #include "analysis/Analysis.h"
+#include "analysis/LineData.h"
+#include "analysis/Location.h"
 #include "recordwindow/Canvas.h"
 #include "recordwindow/Marker.h"
 
@@ -43,6 +45,10 @@ struct TFaultReportOptions {
   std::string made;      // when the report was made, for the footers (see ReportTime)
   // The number of events that get a page of strips; the table lists them all.
   int maxStripPages = 20;
+  // The line and where on it the events lie, when the faults were located; the distance
+  // column stays empty without them.
+  const analysis::LineData* line = nullptr;
+  const analysis::LocationResult* location = nullptr;
 };
 
 // The local time as the locale writes it: the footers' "made" text.

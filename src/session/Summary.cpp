@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/Analysis.h"
+#include "analysis/Location.h"
 #include "session/RecordAnalysis.h"
 #include "session/RecordDocument.h"
 #include "shell/RecordOpening.h"
@@ -267,6 +269,13 @@ std::vector<SummaryRow> Summarise(const Entry& entry, const SummaryOptions& opti
     base.warnings = Joined(warnings);
     if (result.events.empty()) return {base};
 
+    std::vector<double> distances(result.events.size(), kNoValue);
+    if (options.line) {
+      const analysis::Terminal local{&input, &result, false};
+      const analysis::LocationResult location = analysis::Locate(local, *options.line);
+      for (const analysis::EventLocation& at : location.events)
+        if (at.event < distances.size()) distances[at.event] = at.distanceKm;
+    }
     std::vector<SummaryRow> rows;
     for (size_t k = 0; k < result.events.size(); ++k) {
       const analysis::FaultEvent& e = result.events[k];
@@ -279,7 +288,7 @@ std::vector<SummaryRow> Summarise(const Entry& entry, const SummaryOptions& opti
       row.fault = e.faultCurrent;
       row.minVoltage = e.minVoltage;
       row.breakerMs = e.breakerMs;
-      // distanceKm is filled here once the analysis locates faults on options.line.
+      row.distanceKm = distances[k];
       rows.push_back(std::move(row));
     }
     return rows;
@@ -409,21 +418,6 @@ std::string CsvField(const std::string& s) {
 
 }  // namespace
 
-std::string ParseLine(std::string_view text, LineImpedance& line) {
-  std::vector<double> v;
-  for (const std::string& item : SorFelbont(text, ',')) {
-    double x = 0;
-    if (!TryPontStrToFloat(item, x) || !std::isfinite(x)) return "\"" + item + "\" is not a number";
-    v.push_back(x);
-  }
-  if (v.size() != 5) return "five numbers are needed: R1,X1,R0,X0 in ohm/km and the length in km";
-  if (std::any_of(v.begin(), v.begin() + 4, [](double x) { return x < 0; }))
-    return "the impedances cannot be negative";
-  if (!(v[4] > 0)) return "the length must be more than 0 km";
-  line = LineImpedance{v[0], v[1], v[2], v[3], v[4]};
-  return {};
-}
-
 std::vector<SummaryRow> SummaryRows(const std::vector<std::string>& paths,
                                     const SummaryOptions& options,
                                     const SummaryProgressFn& progress,
@@ -469,19 +463,25 @@ std::vector<SummaryRow> SummaryRows(const std::vector<std::string>& paths,
   }
   if (threads.empty()) work();
   {
-    // The calling thread only waits and reports.
+    // The calling thread only waits and reports, a few times a second at most.
+    constexpr auto kEvery = std::chrono::milliseconds(200);
     std::unique_lock<std::mutex> lock(mutex);
     size_t shown = SIZE_MAX;
+    auto due = std::chrono::steady_clock::now();
     while (done < entries.size() && !stopped()) {
-      if (progress && done != shown) {
+      if (progress && done != shown && std::chrono::steady_clock::now() >= due) {
         shown = done;
+        due = std::chrono::steady_clock::now() + kEvery;
         const SummaryProgress p{done, entries.size()};
         lock.unlock();
         progress(p);
         lock.lock();
         continue;
       }
-      changed.wait_for(lock, std::chrono::milliseconds(250));
+      if (progress && done != shown)
+        changed.wait_until(lock, due);
+      else
+        changed.wait_for(lock, kEvery);
     }
   }
   for (std::thread& t : threads) t.join();

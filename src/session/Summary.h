@@ -12,21 +12,12 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "analysis/LineData.h"
 #include "recordwindow/RecordWindowSettings.h"
 
 namespace tavlon {
-
-// A transposed line's sequence impedances per km and its length, for the fault location.
-struct LineImpedance {
-  double r1 = 0, x1 = 0, r0 = 0, x0 = 0;  // ohm/km
-  double lengthKm = 0;
-};
-// "R1,X1,R0,X0,LEN": returns "" or what is wrong (the length must be positive, the
-// impedances finite and not negative).
-std::string ParseLine(std::string_view text, LineImpedance& line);
 
 struct SummaryOptions {
   TRecordWindowSettings settings;  // the channel defaults records are read with
@@ -34,7 +25,8 @@ struct SummaryOptions {
   bool recursive = false;          // folders with their subfolders
   int jobs = 0;                    // worker threads; 0: one per core
   std::string roles;               // a role text for every record (see analysis::ParseRoles)
-  std::optional<LineImpedance> line;
+  // The line every record is taken to be on: its faults are then located.
+  std::optional<analysis::LineData> line;
 };
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
@@ -59,7 +51,7 @@ struct SummaryRow {
   std::array<double, 4> fault{kNoValue, kNoValue, kNoValue, kNoValue};  // RMS
   std::array<double, 3> minVoltage{kNoValue, kNoValue, kNoValue};
   std::array<double, 3> breakerMs{kNoValue, kNoValue, kNoValue};
-  double distanceKm = kNoValue;  // stays empty until the fault location is part of the analysis
+  double distanceKm = kNoValue;  // from the record's end, with a line to locate on
   std::string warnings;          // what the reader worked around and what the analysis noted
   std::string error;             // why the entry could not be summarised
   int priority = 0;              // 1 is the event to look at first (see RankRows)

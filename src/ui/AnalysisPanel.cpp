@@ -46,6 +46,7 @@ AnalysisPanel::AnalysisPanel(QWidget* parent) : QDockWidget(parent) {
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->setVisible(false);
+  table_->setMinimumHeight(90);
   layout->addWidget(table_, 1);
   notes_ = new QLabel(body);
   notes_->setObjectName(QStringLiteral("AnalysisNotes"));

@@ -151,7 +151,8 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
 
   // The fault analysis beside the records, for the active one.
   analysis_ = new AnalysisPanel(this);
-  addDockWidget(Qt::RightDockWidgetArea, analysis_);
+  // Below the records: the event table is wide, a row per event.
+  addDockWidget(Qt::BottomDockWidgetArea, analysis_);
   analysis_->hide();
   connect(mdi_, &QMdiArea::subWindowActivated, this, [this] {
     if (analysis_->isVisible()) analysis_->ShowFor(ActiveRecordWindow());
@@ -459,6 +460,8 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::FaultAnalysisAction:
       if (Action(id)->isChecked()) {
         analysis_->show();
+        // A few rows high: the records keep most of the window.
+        resizeDocks({analysis_}, {200}, Qt::Vertical);
         analysis_->ShowFor(w);
       } else {
         analysis_->hide();
@@ -903,6 +906,7 @@ RecordWindow* TMainForm::OpenRecord(const QString& file, int part) {
             if (options_->Model().AnalyseOnOpen()) {
               Action(TCommandId::FaultAnalysisAction)->setChecked(true);
               analysis_->show();
+              resizeDocks({analysis_}, {200}, Qt::Vertical);
               analysis_->ShowFor(window);
             }
             emit RecordLoaded(file, true);

@@ -231,7 +231,7 @@ TEST_F(Report, FailuresKeepTheOldFile) {
       {{cfg, pdf, "--cycles", "-1"}, 2},
       {{cfg, pdf, "--cycles"}, 2},
       {{cfg, pdf, "--line", "1,2,3"}, 2},
-      {{cfg, pdf, "--other-end", dir.File("none.cfg")}, 2},
+      {{cfg, pdf, "--line", "0.03,0.3,0.1,1,100", "--other-end", dir.File("none.cfg")}, 1},
       {{cfg, pdf, "--lang", "xx"}, 2},
       {{cfg, dir.File("no/such/folder/x.pdf")}, 1},
   };
@@ -250,8 +250,67 @@ TEST_F(Report, FailuresKeepTheOldFile) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"fault.cfg", "fault.dat", "fault.expected.json",
                                              "kept.pdf"}));
-  // A line and the other end's record are taken (the distance waits for the fault location).
-  EXPECT_EQ(Run({cfg, pdf, "--line", "0.03,0.3,0.1,1,100", "--other-end", cfg}), 0);
+}
+
+// The last cell of the events table's row of the first event: the distance, or nothing.
+std::string DistanceCell(const std::string& page) {
+  std::istringstream lines(page);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream cells(line);
+    std::vector<std::string> words;
+    for (std::string w; cells >> w;) words.push_back(w);
+    // "1 AG <inception> <clearing> <duration> <trip> <breaker A> <B> <C> [<distance>]"
+    if (words.size() >= 9 && words[0] == "1" && words[1] == "AG")
+      return words.size() == 10 ? words[9] : std::string();
+  }
+  return "?";
+}
+
+// With the line the distance column holds where the fault lies, from one end or from both;
+// without it the column stays empty.
+TEST_F(Report, TheDistanceColumnHoldsTheLocation) {
+  TempDir dir;
+  gen::FaultCase c;
+  c.distance = 0.3;
+  const std::string here = dir.File("s.cfg"), there = dir.File("r.cfg");
+  ASSERT_EQ(gen::WriteFaultRecord(c, here, gen::LineEnd::S), "");
+  ASSERT_EQ(gen::WriteFaultRecord(c, there, gen::LineEnd::R), "");
+  const double want = gen::Expected(c, gen::LineEnd::S).distanceKm;
+  const std::string line =
+      std::to_string(c.line.z1PerKm.real()) + "," + std::to_string(c.line.z1PerKm.imag()) + "," +
+      std::to_string(c.line.z0PerKm.real()) + "," + std::to_string(c.line.z0PerKm.imag()) + "," +
+      std::to_string(c.line.lengthKm);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    double tolerance;  // km; negative: the column is empty
+  } cases[] = {
+      {"no line", {}, -1},
+      {"one end", {"--line", line}, 0.01 * c.line.lengthKm},
+      {"both ends", {"--line", line, "--other-end", there}, 0.005 * c.line.lengthKm},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string pdf = dir.File("located.pdf");
+    std::vector<std::string> args = {here, pdf};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    std::string err;
+    ASSERT_EQ(Run(args, &err), 0) << err;
+    const std::vector<std::string> pages = PageTexts(pdf);
+    ASSERT_FALSE(pages.empty());
+    const std::string cell = DistanceCell(pages[0]);
+    if (k.tolerance < 0) {
+      EXPECT_EQ(cell, "") << pages[0];
+    } else {
+      ASSERT_FALSE(cell.empty() || cell == "?") << pages[0];
+      EXPECT_NEAR(std::stod(cell), want, k.tolerance) << pages[0];
+    }
+  }
+  std::string err;
+  EXPECT_EQ(Run({here, dir.File("x.pdf"), "--other-end", there}, &err), 2) << "without --line";
+  EXPECT_EQ(Run({here, dir.File("x.pdf"), "--line", line, "--other-end", dir.File("no.cfg")}, &err),
+            1);
 }
 
 namespace {

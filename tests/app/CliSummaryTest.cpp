@@ -188,8 +188,16 @@ TEST_F(Summary, EachRecordAndEachTroubleIsOneRow) {
   EXPECT_EQ(flat.status, 1) << flat.err;
   const Table top = Keyed(ParseCsv(flat.out));
   EXPECT_EQ(top.count(dir.File("sub/deep.cfg") + "#1"), 0u) << "a subfolder without --recursive";
+  ASSERT_EQ(top.count(dir.File("ag.cfg") + "#1"), 1u);
+  EXPECT_EQ(top.at(dir.File("ag.cfg") + "#1").at("distance_km"), "") << "no line, no location";
 
-  const Result r = Run({dir.path(), "--recursive"});
+  // The generator's line: the faults are located on it.
+  const gen::LineData line;
+  const std::string lineText =
+      std::to_string(line.z1PerKm.real()) + "," + std::to_string(line.z1PerKm.imag()) + "," +
+      std::to_string(line.z0PerKm.real()) + "," + std::to_string(line.z0PerKm.imag()) + "," +
+      std::to_string(line.lengthKm);
+  const Result r = Run({dir.path(), "--recursive", "--line", lineText});
   EXPECT_EQ(r.status, 1) << r.err;
   const Table rows = Keyed(ParseCsv(r.out));
   for (const auto& [cfg, answers] : want) {
@@ -210,7 +218,7 @@ TEST_F(Summary, EachRecordAndEachTroubleIsOneRow) {
                   answers.faultCurrentRms[p], 0.02 * answers.faultCurrentRms[p]);
       EXPECT_NEAR(Number(row, std::string("breaker_ms_") + phases[p]), answers.breakerMs[p], 1.0);
     }
-    EXPECT_EQ(row.at("distance_km"), "");
+    EXPECT_NEAR(Number(row, "distance_km"), answers.distanceKm, 0.01 * line.lengthKm);
   }
   ASSERT_EQ(rows.count(dir.File("sub/deep.cfg") + "#1"), 1u);
   ASSERT_EQ(rows.count(dir.File("load.cfg") + "#"), 1u);
@@ -258,6 +266,8 @@ TEST_F(Summary, CsvAndJsonLinesParseBack) {
     ASSERT_TRUE(window->SaveAs(dir.File("legacy.zav"), TSaveOptions()).Saved);
   }
   dir.Write("bad.cfg", "x\n");
+  // A continuation file is part of its ZAV record: no row of its own, its trouble a warning.
+  dir.Write("legacy.Z01", "not a continuation\n");
 
   const Result csv = Run({dir.path(), "--priority"});
   const Result jsonl = Run({dir.path(), "--priority", "--out", dir.File("out.jsonl")});
@@ -272,6 +282,9 @@ TEST_F(Summary, CsvAndJsonLinesParseBack) {
   ASSERT_EQ(rows.count(dir.File("legacy.zav") + "#1"), 1u) << csv.out;
   EXPECT_EQ(rows.at(dir.File("legacy.zav") + "#1").at("station"), station);
   EXPECT_EQ(rows.at(dir.File("legacy.zav") + "#1").at("data_type"), "ZAV");
+  EXPECT_NE(rows.at(dir.File("legacy.zav") + "#1").at("warnings").find("legacy.Z01"),
+            std::string::npos);
+  EXPECT_EQ(rows.count(dir.File("legacy.Z01") + "#"), 0u);
   EXPECT_EQ(rows.at(odd + "#1").at("type"), "AG");
 
   std::ifstream in(dir.File("out.jsonl"));
@@ -359,6 +372,7 @@ TEST_F(Summary, BadArgumentsAreStatusTwo) {
       {cfg, "--roles", "XX=1"},
       {cfg, "--line", "0.03,0.3,0.1,1"},
       {cfg, "--line", "0.03,0.3,0.1,1,-5"},
+      {cfg, "--line", "0.03,0,0.1,1,100"},
       {cfg, "--bogus"},
       {cfg, "--out"},
   };
@@ -375,10 +389,6 @@ TEST_F(Summary, BadArgumentsAreStatusTwo) {
   const Table rows = Keyed(ParseCsv(r.out));
   ASSERT_EQ(rows.count(cfg + "#"), 1u) << r.out;
   EXPECT_FALSE(rows.at(cfg + "#").at("error").empty());
-  // A line that parses is taken; the distance stays empty until faults are located.
-  const Result line = Run({cfg, "--line", "0.03,0.3,0.1,1,100"});
-  EXPECT_EQ(line.status, 0) << line.err;
-  EXPECT_EQ(Keyed(ParseCsv(line.out)).at(cfg + "#1").at("distance_km"), "");
 }
 
 // The rule of the priority column, on rows as the engine makes them.
