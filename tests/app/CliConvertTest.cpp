@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CliCommands.h"
+#include "common/CliFixture.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
 #include "support/FileNames.h"
@@ -21,30 +22,15 @@ using tavlon::test::TempDir;
 namespace {
 
 // The command reads the user's settings: keep them inside a scratch home.
-class CliConvert : public ::testing::Test {
+class CliConvert : public tavlon::test::CliFixture {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("HOME");
-    oldHome_ = old ? old : "";
-    setenv("HOME", home_.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    CliFixture::SetUp();
     ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Float32, 2, 1, 1000, 0.05),
                                dir_.File("in.cfg")),
               "");
   }
-  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
-
-  struct Result {
-    int status;
-    std::string out, err;
-  };
-  Result Convert(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    const int status = cli::RunConvert(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-  }
+  Result Convert(std::vector<std::string> args) { return Run(cli::RunConvert, std::move(args)); }
 
   // The header lines of a written record: its file's, or a combined file's first section.
   std::vector<std::string> Header(const std::string& path) {
@@ -59,8 +45,7 @@ class CliConvert : public ::testing::Test {
     return lines;
   }
 
-  TempDir home_, dir_;
-  std::string oldHome_;
+  TempDir dir_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/CliCommands.h"
 #include "app/CliDerive.h"
 #include "app/CliRecord.h"
+#include "common/CliFixture.h"
 #include "common/TempDir.h"
 #include "recgen/RecordGenerator.h"
 
@@ -50,32 +51,7 @@ std::string WriteThreePhase(const TempDir& dir, double seconds) {
   return path;
 }
 
-class CliDerive : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("HOME");
-    oldHome_ = old ? old : "";
-    setenv("HOME", home_.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
-
-  struct Result {
-    int status;
-    std::string out, err;
-  };
-  using Command = int (*)(int, char**, std::ostream&, std::ostream&);
-  static Result Run(Command command, std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    const int status = command(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-  }
-
-  TempDir home_;
-  std::string oldHome_;
-};
+class CliDerive : public tavlon::test::CliFixture {};
 
 std::vector<std::string> Fields(std::string row) {
   if (!row.empty() && row.back() == '\r') row.pop_back();

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CliCommands.h"
+#include "common/CliFixture.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
 #include "recgen/RecordGenerator.h"
@@ -22,30 +23,11 @@ using tavlon::test::TempDir;
 namespace {
 
 // The commands read the user's settings: keep them inside a scratch home.
-class CliLocate : public ::testing::Test {
+class CliLocate : public tavlon::test::CliFixture {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("HOME");
-    oldHome_ = old ? old : "";
-    setenv("HOME", home_.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
-
-  struct Result {
-    int status;
-    std::string out, err;
-  };
   static Result Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    const int status = cli::RunLocate(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    return CliFixture::Run(cli::RunLocate, std::move(args));
   }
-
-  TempDir home_;
-  std::string oldHome_;
 };
 
 // "R1,X1,R0,X0,LEN" of the generator's line, with the impedances and length scaled.

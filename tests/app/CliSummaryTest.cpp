@@ -18,6 +18,7 @@
 
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
+#include "common/CliFixture.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
 #include "session/Summary.h"
@@ -28,30 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Summary : public ::testing::Test {
+class Summary : public tavlon::test::CliFixture {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("HOME");
-    oldHome_ = old ? old : "";
-    setenv("HOME", home_.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
-
-  struct Result {
-    int status;
-    std::string out, err;
-  };
   static Result Run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    const int status = cli::RunSummary(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+    return CliFixture::Run(cli::RunSummary, std::move(args));
   }
-
-  TempDir home_;
-  std::string oldHome_;
 };
 
 // RFC 4180 read back: quoted fields may hold commas, doubled quotes and line breaks.

@@ -10,6 +10,7 @@
 
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
+#include "common/CliFixture.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
 #include "recgen/FaultScenario.h"
@@ -21,35 +22,14 @@ using tavlon::test::TempDir;
 namespace {
 
 // The commands read the user's settings: keep them inside a scratch home.
-class Cli : public ::testing::Test {
+class Cli : public tavlon::test::CliFixture {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("HOME");
-    oldHome_ = old ? old : "";
-    setenv("HOME", home_.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
-
-  struct Result {
-    int status;
-    std::string out, err;
-  };
   Result Info(const std::string& record, bool withInf = false) {
     std::ostringstream out, err;
     int status = cli::RunInfo(record, withInf, out, err);
     return {status, out.str(), err.str()};
   }
-  Result Measure(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream out, err;
-    int status = cli::RunMeasure(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-  }
-
-  TempDir home_;
-  std::string oldHome_;
+  Result Measure(std::vector<std::string> args) { return Run(cli::RunMeasure, std::move(args)); }
 };
 
 }  // namespace
