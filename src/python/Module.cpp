@@ -12,9 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "analysis/Analysis.h"
+#include "analysis/LineData.h"
+#include "analysis/Location.h"
 #include "python/Arrays.h"
 #include "python/Record.h"
 #include "recordwindow/Vektor.h"
+#include "session/RecordAnalysis.h"
 #include "support/Calendar.h"
 #include "support/TextHelpers.h"
 #include "support/Version.h"
@@ -414,6 +420,85 @@ Every channel as a column (analog ones first, then digital ones), indexed by ``t
 seconds. Needs pandas.)");
 }
 
+// A JSON value of the analysis as the plain Python objects json.loads gives: the very
+// structure tavlon-cli prints.
+py::object FromJson(const nlohmann::json& value) {
+  return py::module_::import("json").attr("loads")(value.dump());
+}
+
+void BindAnalysis(py::class_<Record>& r) {
+  r.def(
+      "analyze",
+      [](const Record& rec, const std::optional<std::string>& roles, bool nominalFrequency) {
+        const std::shared_ptr<const RecordData> data = rec.Share();
+        analysis::AnalysisOptions options;
+        options.roles = roles.value_or("");
+        options.nominalFrequency = nominalFrequency;
+        nlohmann::json json;
+        {
+          py::gil_scoped_release unlocked;
+          const analysis::RecordInput input = AnalysisInputFrom(data->Loaded);
+          if (!options.roles.empty()) {
+            analysis::Roles parsed;
+            std::string problem = analysis::ParseRoles(options.roles, parsed);
+            if (problem.empty()) problem = analysis::CheckRoles(parsed, input);
+            if (!problem.empty()) {
+              py::gil_scoped_acquire locked;
+              throw py::value_error("roles \"" + options.roles + "\": " + problem);
+            }
+          }
+          json = analysis::ToJson(analysis::Analyze(input, options));
+        }
+        return FromJson(json);
+      },
+      py::kw_only(), py::arg("roles") = py::none(), py::arg("nominal_frequency") = false,
+      R"(analyze(*, roles=None, nominal_frequency=False) -> dict
+
+The automatic fault analysis, the same object ``tavlon-cli analyze`` prints: ``frequency``
+(stated, measured, used), ``roles`` (channel names), ``events`` (inception_ms, clearing_ms,
+type, phases, earthed, currents, voltages, trip and breaker times) and ``notes``.
+
+roles: ``"VA=1,VB=2,VC=3,IA=4,IB=5,IC=6,IN=7,TRIP=D1,CB=D2"`` (analog channels from 1, digital
+ones as D1, D2, ...) instead of the roles found from the channels; ValueError when it does not
+fit the record.)");
+  r.def(
+      "locate",
+      [](const Record& rec, const std::string& line, const py::object& otherEnd,
+         const std::optional<std::string>& roles, bool reverseCurrent) {
+        analysis::LineData lineData;
+        if (const std::string problem = analysis::ParseLine(line, lineData); !problem.empty())
+          throw py::value_error("line \"" + line + "\": " + problem);
+        std::shared_ptr<const RecordData> other;
+        if (!otherEnd.is_none()) other = py::cast<const Record&>(otherEnd).Share();
+        const std::shared_ptr<const RecordData> data = rec.Share();
+        nlohmann::json json;
+        {
+          py::gil_scoped_release unlocked;
+          analysis::AnalysisOptions options;
+          options.roles = roles.value_or("");
+          const analysis::RecordInput input = AnalysisInputFrom(data->Loaded);
+          const analysis::AnalysisResult result = analysis::Analyze(input, options);
+          const analysis::Terminal local{&input, &result, reverseCurrent};
+          if (other) {
+            const analysis::RecordInput otherInput = AnalysisInputFrom(other->Loaded);
+            const analysis::AnalysisResult otherResult = analysis::Analyze(otherInput);
+            const analysis::Terminal remote{&otherInput, &otherResult, false};
+            json = analysis::ToJson(analysis::Locate(local, lineData, {}, &remote), lineData);
+          } else {
+            json = analysis::ToJson(analysis::Locate(local, lineData, {}, nullptr), lineData);
+          }
+        }
+        return FromJson(json);
+      },
+      py::arg("line"), py::kw_only(), py::arg("other_end") = py::none(),
+      py::arg("roles") = py::none(), py::arg("reverse_current") = false,
+      R"(locate(line, *, other_end=None, roles=None, reverse_current=False) -> dict
+
+The fault location of every event, the same object ``tavlon-cli locate`` prints. line:
+``"R1,X1,R0,X0,LENGTH"`` (ohm/km, km); other_end: the Record of the line's other end for the
+two-ended methods.)");
+}
+
 void BindMeasurements(py::class_<Record>& r) {
   r.def(
       "measure",
@@ -543,6 +628,7 @@ Made by tavlon.open(); the record no longer needs its files. Use it in a ``with`
 call close(), to let go of its samples early.)");
   BindRecord(record);
   BindMeasurements(record);
+  BindAnalysis(record);
   BindSaving(record);
 
   m.def("open", &Open, py::arg("path"), py::kw_only(), py::arg("encoding") = py::none(),

@@ -133,6 +133,17 @@ class Record:
         *,
         phases: list[str] | tuple[str, str, str] | None = None,
     ) -> _PhasorSet: ...
+    def analyze(
+        self, *, roles: str | None = None, nominal_frequency: bool = False
+    ) -> dict[str, Any]: ...
+    def locate(
+        self,
+        line: str,
+        *,
+        other_end: Record | None = None,
+        roles: str | None = None,
+        reverse_current: bool = False,
+    ) -> dict[str, Any]: ...
     def save(
         self,
         path: _Path,
