@@ -32,7 +32,9 @@ namespace {
 class Summary : public tavlon::test::CliFixture {
  protected:
   static Result Run(std::vector<std::string> args) {
-    return CliFixture::Run(cli::RunSummary, std::move(args));
+    return CliFixture::Run([](int argc, char** argv, std::ostream& out,
+                              std::ostream& err) { return cli::RunSummary(argc, argv, out, err); },
+                           std::move(args));
   }
 };
 
