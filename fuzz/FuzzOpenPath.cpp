@@ -3,7 +3,7 @@
 // the rest after them is the data file; with the top bit of the second byte set, everything
 // after the four bytes is one combined .CFF file instead), then the curves, the first layout, the
 // picture and the measurements at two markers — what opening a record does before the user sees it
-// — and then a save as COMTRADE that must read back.
+// — the fault analysis of it, and then a save as COMTRADE that must read back.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,9 +11,11 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "analysis/Analysis.h"
 #include "recordwindow/CmtdGen.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordView.h"
+#include "session/RecordAnalysis.h"
 
 namespace {
 
@@ -75,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tavlon::TMDIChild window;
   window.SetCurveAreaSize(640, 400);
   if (!window.CfgMegnyit(record).empty()) return 0;
+  // The fault analysis of whatever opened: an answer or notes, never a crash.
+  {
+    const tavlon::analysis::RecordInput input = tavlon::AnalysisInputFrom(
+        window.ZirCurves(), window.LineFrek().LineFrek(), window.MintaIdo());
+    const std::string json = tavlon::analysis::ToJson(tavlon::analysis::Analyze(input)).dump();
+    if (json.empty()) __builtin_trap();
+  }
   TNullCanvas canvas;
   tavlon::TRecordViewOptions view;
   view.NamesWidth = 120;
