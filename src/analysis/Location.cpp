@@ -44,7 +44,7 @@ std::string Ms(double t) {
 }
 
 std::string Fixed(double v, int digits) {
-  char buf[48];
+  char buf[400];  // any double with its digits
   std::snprintf(buf, sizeof buf, "%.*f", digits, v);
   return buf;
 }

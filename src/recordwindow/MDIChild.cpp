@@ -75,7 +75,7 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FMeasuredFrequency = rec.MeasuredFrequency;
   // Said once, with what the reader worked around: the file's frequency is not the signals'.
   if (UsedFrequency() != FLineFrek.LineFrek()) {
-    char text[48];
+    char text[320];  // any double in "%.2f"
     std::snprintf(text, sizeof text, "%.2f", UsedFrequency());
     FWarnings.push_back(FormatMessageText(
         Tr("The record states %s Hz but its signals are at %s Hz; measurements use %s Hz."),

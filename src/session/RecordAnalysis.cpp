@@ -19,7 +19,7 @@ double RatioValue(const std::string& text) {
 // "2024-01-01T10:00:00.101000": the record's time 0.
 std::string IsoTime(const TRogzIdo& t) {
   if (t.Ev <= 0 || t.Ho < 1 || t.Ho > 12 || t.Nap < 1 || t.Nap > 31) return "";
-  char buf[48];
+  char buf[96];  // room for any value of the stamp's fields, however odd
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", t.Ev, t.Ho, t.Nap, t.Ora,
                 t.Perc, t.Mp, t.Mp1000 * 1000);
   return buf;
