@@ -25,15 +25,15 @@ const std::string& LongRecord() {
     c.durationMs = 60000;
     c.inceptionMs = 30000;
     c.dataType = tavlon::gen::DataType::Binary;
-    tavlon::gen::RecordSpec spec = tavlon::gen::FaultRecordSpec(c, tavlon::gen::LineEnd::S);
-    for (int extra = 0; spec.analog.size() < 16; ++extra) {
-      tavlon::gen::AnalogChannel copy = spec.analog[static_cast<size_t>(extra % 7)];
+    tavlon::gen::RecordPlan plan = tavlon::gen::FaultRecordPlan(c, tavlon::gen::LineEnd::S);
+    for (int extra = 0; plan.analog.size() < 16; ++extra) {
+      tavlon::gen::AnalogChannel copy = plan.analog[static_cast<size_t>(extra % 7)];
       copy.name = "AUX" + std::to_string(extra + 1);
       copy.phase.clear();
-      spec.analog.push_back(copy);
+      plan.analog.push_back(copy);
     }
     const std::string cfg = dir.File("long.cfg");
-    tavlon::gen::WriteRecord(spec, cfg);
+    tavlon::gen::WriteRecord(plan, cfg);
     return cfg;
   }();
   return path;

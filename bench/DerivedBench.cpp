@@ -59,8 +59,8 @@ const std::vector<std::string> kSixteen = {
 
 void Compute(const Record& r, const std::string& text) {
   std::string error;
-  const DerivedSpec spec = ParseDerived(text, error);
-  const DerivedCurve c = ComputeDerived(spec, r.Sources(DerivedChannels(spec)), 50, error);
+  const DerivedRequest request = ParseDerived(text, error);
+  const DerivedCurve c = ComputeDerived(request, r.Sources(DerivedChannels(request)), 50, error);
   if (!error.empty() || c.values.size() != r.times.size()) std::abort();
   benchmark::DoNotOptimize(c.values.data());
 }
@@ -87,9 +87,9 @@ BENCHMARK(BM_OneKind)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 void BM_RmsOnAGrid(benchmark::State& state) {
   const Record& r = Make();
   std::string error;
-  const DerivedSpec spec = ParseDerived("rms:1", error);
+  const DerivedRequest request = ParseDerived("rms:1", error);
   for (auto _ : state) {
-    const DerivedCurve c = ComputeDerived(spec, r.Sources({1}), 60, error);
+    const DerivedCurve c = ComputeDerived(request, r.Sources({1}), 60, error);
     benchmark::DoNotOptimize(c.values.data());
   }
 }

@@ -25,7 +25,7 @@ const std::string& RecordPath(DataType type) {
   if (it != paths.end()) return it->second;
   const std::string path = dir.File(std::string("big_") + tavlon::gen::DataTypeName(type) + ".cfg");
   const std::string err =
-      tavlon::gen::WriteRecord(tavlon::gen::SimpleSpec(type, 16, 16, 10000, 60), path);
+      tavlon::gen::WriteRecord(tavlon::gen::SimplePlan(type, 16, 16, 10000, 60), path);
   if (!err.empty()) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), err.c_str());
   return paths[type] = path;
 }

@@ -19,7 +19,7 @@ void SaveRecord(benchmark::State& state) {
   static tavlon::test::TempDir dir;
   const std::string source = dir.File("big.cfg");
   const std::string err = tavlon::gen::WriteRecord(
-      tavlon::gen::SimpleSpec(tavlon::gen::DataType::Binary, 16, 16, 10000, 60), source);
+      tavlon::gen::SimplePlan(tavlon::gen::DataType::Binary, 16, 16, 10000, 60), source);
   if (!err.empty()) {
     state.SkipWithError(err.c_str());
     return;

@@ -149,8 +149,8 @@ bool IsAngle(DerivedKind k) {
   return k == DerivedKind::Angle || k == DerivedKind::ZeroAngle || k == DerivedKind::NegativeAngle;
 }
 
-std::string UnitOf(const DerivedSpec& spec, const std::vector<DerivedSource>& sources) {
-  switch (spec.kind) {
+std::string UnitOf(const DerivedRequest& request, const std::vector<DerivedSource>& sources) {
+  switch (request.kind) {
     case DerivedKind::Rms:
     case DerivedKind::Magnitude:
     case DerivedKind::Harmonic:
@@ -727,7 +727,7 @@ std::vector<double> RateOnGrid(const std::vector<double>& f, const Grid& grid) {
 
 // --- Per kind ------------------------------------------------------------------------------------
 
-std::vector<double> ValuesOnGrid(const DerivedSpec& spec, const std::vector<Signal>& signals,
+std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vector<Signal>& signals,
                                  const std::vector<double>& factor, const Grid& grid,
                                  const std::vector<uint8_t>& ok, std::string& error) {
   const size_t n = grid.perCycle;
@@ -737,7 +737,7 @@ std::vector<double> ValuesOnGrid(const DerivedSpec& spec, const std::vector<Sign
     for (size_t i = 0; i < count; ++i) s.emplace_back(signals[i].x, n, orders);
     return s;
   };
-  switch (spec.kind) {
+  switch (request.kind) {
     case DerivedKind::Rms: {
       auto s = sliders(1, {});
       return Sweep(s, grid, ok, [&] { return s[0].Rms(); });
@@ -757,24 +757,24 @@ std::vector<double> ValuesOnGrid(const DerivedSpec& spec, const std::vector<Sign
     }
     case DerivedKind::Harmonic:
     case DerivedKind::HarmonicPercent: {
-      if (spec.param > highest) {
-        error = "harmonic " + std::to_string(spec.param) + " lies above half the sampling rate (" +
-                std::to_string(n) + " samples a cycle)";
+      if (request.param > highest) {
+        error = "harmonic " + std::to_string(request.param) +
+                " lies above half the sampling rate (" + std::to_string(n) + " samples a cycle)";
         return {};
       }
-      if (spec.kind == DerivedKind::Harmonic) {
-        auto s = sliders(1, {spec.param});
+      if (request.kind == DerivedKind::Harmonic) {
+        auto s = sliders(1, {request.param});
         return Sweep(s, grid, ok, [&] {
           const Phasor x = s[0].Get(0);
-          return spec.param == 0 ? x.real() : Size(x);
+          return request.param == 0 ? x.real() : Size(x);
         });
       }
-      auto s = sliders(1, {1, spec.param});
+      auto s = sliders(1, {1, request.param});
       return Sweep(s, grid, ok, [&] {
         const double fundamental = Size(s[0].Get(0));
         if (!(fundamental > kNothing * s[0].Rms())) return kNaN;
         const Phasor x = s[0].Get(1);
-        return 100.0 * (spec.param == 0 ? x.real() : Size(x)) / fundamental;
+        return 100.0 * (request.param == 0 ? x.real() : Size(x)) / fundamental;
       });
     }
     case DerivedKind::Thd: {
@@ -802,7 +802,7 @@ std::vector<double> ValuesOnGrid(const DerivedSpec& spec, const std::vector<Sign
     case DerivedKind::NegativeAngle:
     case DerivedKind::Unbalance: {
       auto s = sliders(3, {1});
-      const DerivedKind kind = spec.kind;
+      const DerivedKind kind = request.kind;
       std::vector<double> v = Sweep(s, grid, ok, [&] {
         // With a = 1 at 120 degrees: 0 = (A + B + C)/3, 1 = (A + aB + a^2 C)/3,
         // 2 = (A + a^2 B + aC)/3.
@@ -838,7 +838,7 @@ std::vector<double> ValuesOnGrid(const DerivedSpec& spec, const std::vector<Sign
     case DerivedKind::PowerFactor3: {
       const size_t phases = signals.size() / 2;
       auto s = sliders(2 * phases, {1});
-      const DerivedKind kind = spec.kind;
+      const DerivedKind kind = request.kind;
       return Sweep(s, grid, ok, [&] {
         Phasor power = 0;
         double scale = 0;  // the product of the RMS values: what "nothing" is measured against
@@ -891,78 +891,79 @@ std::vector<double> AtTimes(std::vector<double> onGrid, const Grid& grid,
 
 }  // namespace
 
-DerivedSpec ParseDerived(std::string_view text, std::string& error) {
+DerivedRequest ParseDerived(std::string_view text, std::string& error) {
   error.clear();
-  DerivedSpec spec;
+  DerivedRequest request;
   const std::string quoted = "\"" + std::string(text) + "\": ";
   const std::vector<std::string_view> parts = Split(text, ':');
   if (parts.size() < 2 || parts.size() > 3) {
     error = quoted + "expected KIND:CHANNELS[:PARAM]";
-    return spec;
+    return request;
   }
   const KindInfo* info = nullptr;
   for (const KindInfo& k : kKinds)
     if (SameKind(parts[0], k.text)) info = &k;
   if (!info) {
     error = quoted + "unknown kind \"" + std::string(parts[0]) + "\" (" + kDerivedKindNames + ")";
-    return spec;
+    return request;
   }
-  spec.kind = info->kind;
+  request.kind = info->kind;
   for (std::string_view c : Split(parts[1], ',')) {
     int channel = 0;
     if (!ReadInt(c, channel) || channel < 1 || channel > 65535) {
       error = quoted + "bad channel number \"" + std::string(c) + "\"";
-      return spec;
+      return request;
     }
-    spec.channels.push_back(channel);
+    request.channels.push_back(channel);
   }
   const std::string kind(info->text);
-  if (static_cast<int>(spec.channels.size()) != info->channels) {
+  if (static_cast<int>(request.channels.size()) != info->channels) {
     error = quoted + kind + " takes " + std::to_string(info->channels) +
             (info->channels == 1 ? " channel" : " channels") + ", not " +
-            std::to_string(spec.channels.size());
-    return spec;
+            std::to_string(request.channels.size());
+    return request;
   }
   const bool angle = info->kind == DerivedKind::Angle;
   if (!info->param) {
     if (parts.size() == 3) error = quoted + kind + " takes no parameter";
-    return spec;
+    return request;
   }
   if (parts.size() < 3) {
     error = quoted + kind +
             (angle ? " needs a reference channel: angle:CHANNEL:REFERENCE"
                    : " needs an order: " + kind + ":CHANNEL:ORDER");
-    return spec;
+    return request;
   }
-  if (!ReadInt(parts[2], spec.param) ||
-      (angle ? spec.param < 1 || spec.param > 65535 : spec.param < 0 || spec.param > kMaxOrder)) {
+  if (!ReadInt(parts[2], request.param) ||
+      (angle ? request.param < 1 || request.param > 65535
+             : request.param < 0 || request.param > kMaxOrder)) {
     error = quoted + (angle ? "bad reference channel \"" + std::string(parts[2]) + "\""
                             : "the harmonic order must be a whole number from 0 to 50");
-    return spec;
+    return request;
   }
-  return spec;
+  return request;
 }
 
-std::string DerivedText(const DerivedSpec& spec) {
-  const KindInfo& info = InfoOf(spec.kind);
+std::string DerivedText(const DerivedRequest& request) {
+  const KindInfo& info = InfoOf(request.kind);
   std::string text(info.text);
   text += ':';
-  for (size_t i = 0; i < spec.channels.size(); ++i) {
+  for (size_t i = 0; i < request.channels.size(); ++i) {
     if (i > 0) text += ',';
-    text += std::to_string(spec.channels[i]);
+    text += std::to_string(request.channels[i]);
   }
-  if (info.param) text += ':' + std::to_string(spec.param);
+  if (info.param) text += ':' + std::to_string(request.param);
   return text;
 }
 
-std::vector<int> DerivedChannels(const DerivedSpec& spec) {
-  std::vector<int> channels = spec.channels;
-  if (spec.kind == DerivedKind::Angle) channels.push_back(spec.param);
+std::vector<int> DerivedChannels(const DerivedRequest& request) {
+  std::vector<int> channels = request.channels;
+  if (request.kind == DerivedKind::Angle) channels.push_back(request.param);
   return channels;
 }
 
-std::string DerivedName(const DerivedSpec& spec, const std::vector<DerivedSource>& sources) {
-  const size_t count = static_cast<size_t>(InfoOf(spec.kind).channels);
+std::string DerivedName(const DerivedRequest& request, const std::vector<DerivedSource>& sources) {
+  const size_t count = static_cast<size_t>(InfoOf(request.kind).channels);
   std::string list;
   for (size_t i = 0; i < count; ++i) {
     if (i > 0) list += ',';
@@ -970,8 +971,8 @@ std::string DerivedName(const DerivedSpec& spec, const std::vector<DerivedSource
   }
   const std::string args = "(" + list + ")";
   const std::string letter = Letter(sources.empty() ? nullptr : &sources[0]);
-  const std::string order = std::to_string(spec.param);
-  switch (spec.kind) {
+  const std::string order = std::to_string(request.param);
+  switch (request.kind) {
     case DerivedKind::Rms:
       return "RMS" + args;
     case DerivedKind::Magnitude:
@@ -1021,13 +1022,14 @@ std::string DerivedName(const DerivedSpec& spec, const std::vector<DerivedSource
   return args;
 }
 
-DerivedCurve ComputeDerived(const DerivedSpec& spec, const std::vector<DerivedSource>& sources,
-                            double frequency, std::string& error) {
+DerivedCurve ComputeDerived(const DerivedRequest& request,
+                            const std::vector<DerivedSource>& sources, double frequency,
+                            std::string& error) {
   error.clear();
   DerivedCurve curve;
-  const size_t needed = DerivedChannels(spec).size();
+  const size_t needed = DerivedChannels(request).size();
   if (sources.size() != needed) {
-    error = std::string(InfoOf(spec.kind).text) + " takes " + std::to_string(needed) +
+    error = std::string(InfoOf(request.kind).text) + " takes " + std::to_string(needed) +
             " sources, not " + std::to_string(sources.size());
     return curve;
   }
@@ -1047,8 +1049,8 @@ DerivedCurve ComputeDerived(const DerivedSpec& spec, const std::vector<DerivedSo
         return curve;
       }
   }
-  curve.name = DerivedName(spec, sources);
-  curve.unit = UnitOf(spec, sources);
+  curve.name = DerivedName(request, sources);
+  curve.unit = UnitOf(request, sources);
   const std::span<const double> times = sources[0].timesMs;
   if (times.size() < 2) {
     curve.values.assign(times.size(), kNaN);
@@ -1066,12 +1068,12 @@ DerivedCurve ComputeDerived(const DerivedSpec& spec, const std::vector<DerivedSo
     factor.push_back(u.base ? u.factor : 1.0);
   }
   const std::vector<uint8_t> ok = WindowOk(signals, grid);
-  std::vector<double> onGrid = ValuesOnGrid(spec, signals, factor, grid, ok, error);
+  std::vector<double> onGrid = ValuesOnGrid(request, signals, factor, grid, ok, error);
   if (!error.empty()) return curve;
   curve.values = AtTimes(std::move(onGrid), grid, times);
 
   // Power in W, var or VA with the prefix its size asks for.
-  if (IsPower(spec.kind)) {
+  if (IsPower(request.kind)) {
     double largest = 0;
     for (double v : curve.values)
       if (std::isfinite(v)) largest = std::max(largest, std::abs(v));

@@ -37,7 +37,7 @@ enum class DerivedKind {
   Rocof,            // rocof: the frequency's rate of change, Hz/s
 };
 
-struct DerivedSpec {
+struct DerivedRequest {
   DerivedKind kind = DerivedKind::Rms;
   std::vector<int> channels;  // channel numbers from 1, in the order the kind names them
   int param = 0;              // the harmonic order (h, hpct) or the reference channel (angle)
@@ -45,14 +45,14 @@ struct DerivedSpec {
 
 // Reads "KIND:CHANNELS[:PARAM]" (CHANNELS comma-separated, e.g. "h:4:2" for the 2nd harmonic
 // of channel 4, "p3:1,2,3,4,5,6"). On a fault, error holds a message for the user and the
-// spec is not to be used.
-DerivedSpec ParseDerived(std::string_view text, std::string& error);
+// request is not to be used.
+DerivedRequest ParseDerived(std::string_view text, std::string& error);
 
-// The text ParseDerived reads back to the same spec.
-std::string DerivedText(const DerivedSpec& spec);
+// The text ParseDerived reads back to the same request.
+std::string DerivedText(const DerivedRequest& request);
 
-// The channels ComputeDerived takes, in its order: the spec's channels, then angle's reference.
-std::vector<int> DerivedChannels(const DerivedSpec& spec);
+// The channels ComputeDerived takes, in its order: the request's channels, then angle's reference.
+std::vector<int> DerivedChannels(const DerivedRequest& request);
 
 // The kinds by their texts, for usage and error texts.
 inline constexpr const char* kDerivedKindNames =
@@ -78,7 +78,7 @@ struct DerivedCurve {
   std::vector<uint8_t> valid;
 };
 
-// Computes the curve of a spec from the sources DerivedChannels names, at the frequency in
+// Computes the curve of a request from the sources DerivedChannels names, at the frequency in
 // use (the record's line frequency or the measured one). Each window spans one cycle of it:
 // at a sampling rate with a whole number of samples a cycle the record's own samples, else
 // the sources interpolated onto an even grid with a whole number a cycle (and the results
@@ -86,10 +86,11 @@ struct DerivedCurve {
 // interpolated onto its times. On a fault (a source count or a length that does not fit, a
 // harmonic above half the sampling rate, too few samples a cycle) error holds the message
 // and the curve holds no values.
-DerivedCurve ComputeDerived(const DerivedSpec& spec, const std::vector<DerivedSource>& sources,
-                            double frequency, std::string& error);
+DerivedCurve ComputeDerived(const DerivedRequest& request,
+                            const std::vector<DerivedSource>& sources, double frequency,
+                            std::string& error);
 
 // The curve's name as ComputeDerived gives it, from the sources' names and units.
-std::string DerivedName(const DerivedSpec& spec, const std::vector<DerivedSource>& sources);
+std::string DerivedName(const DerivedRequest& request, const std::vector<DerivedSource>& sources);
 
 }  // namespace tavlon::analysis

@@ -72,13 +72,13 @@ bool AddDerivedCurves(TMDIChild& window, const std::vector<std::string>& texts,
   for (const std::string& text : texts) {
     const std::string quoted = "--derive \"" + text + "\": ";
     std::string error;
-    const analysis::DerivedSpec spec = analysis::ParseDerived(text, error);
+    const analysis::DerivedRequest request = analysis::ParseDerived(text, error);
     if (!error.empty()) {
       message = "--derive " + error;
       return false;
     }
     std::vector<const TZirCurve*> curves;
-    for (int channel : analysis::DerivedChannels(spec)) {
+    for (int channel : analysis::DerivedChannels(request)) {
       int index;
       const TZirCurve* c = window.GetZirCurveByID(channel, index);
       if (!c) {
@@ -98,7 +98,7 @@ bool AddDerivedCurves(TMDIChild& window, const std::vector<std::string>& texts,
       sources.push_back({curves[k]->Name(), curves[k]->Units(), samples[k].times, samples[k].values,
                          samples[k].valid});
     const TZirCurve* first = curves[0];
-    const analysis::DerivedCurve d = analysis::ComputeDerived(spec, sources, frequency, error);
+    const analysis::DerivedCurve d = analysis::ComputeDerived(request, sources, frequency, error);
     if (!error.empty()) {
       message = quoted + error;
       return false;

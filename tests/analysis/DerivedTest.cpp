@@ -40,11 +40,11 @@ Channel Sample(const std::string& name, const std::string& unit, double rate, do
   return c;
 }
 
-DerivedSpec Spec(const std::string& text) {
+DerivedRequest Request(const std::string& text) {
   std::string error;
-  DerivedSpec spec = ParseDerived(text, error);
+  DerivedRequest request = ParseDerived(text, error);
   EXPECT_EQ(error, "") << text;
-  return spec;
+  return request;
 }
 
 DerivedCurve Compute(const std::string& text, const std::vector<const Channel*>& channels,
@@ -52,7 +52,7 @@ DerivedCurve Compute(const std::string& text, const std::vector<const Channel*>&
   std::vector<DerivedSource> sources;
   for (const Channel* c : channels) sources.push_back(c->Source());
   std::string error;
-  DerivedCurve curve = ComputeDerived(Spec(text), sources, frequency, error);
+  DerivedCurve curve = ComputeDerived(Request(text), sources, frequency, error);
   EXPECT_EQ(error, "") << text;
   EXPECT_EQ(curve.values.size(), channels[0]->times.size()) << text;
   return curve;
@@ -100,13 +100,13 @@ TEST(DerivedText, ReadsBackWhatItWrites) {
   };
   for (const auto& c : cases) {
     std::string error;
-    const DerivedSpec spec = ParseDerived(c.text, error);
+    const DerivedRequest request = ParseDerived(c.text, error);
     EXPECT_EQ(error, "") << c.text;
-    EXPECT_EQ(spec.kind, c.kind) << c.text;
-    EXPECT_EQ(spec.channels, c.channels) << c.text;
-    EXPECT_EQ(spec.param, c.param) << c.text;
-    EXPECT_EQ(DerivedChannels(spec), c.sources) << c.text;
-    EXPECT_EQ(DerivedText(spec), c.text);
+    EXPECT_EQ(request.kind, c.kind) << c.text;
+    EXPECT_EQ(request.channels, c.channels) << c.text;
+    EXPECT_EQ(request.param, c.param) << c.text;
+    EXPECT_EQ(DerivedChannels(request), c.sources) << c.text;
+    EXPECT_EQ(DerivedText(request), c.text);
   }
   // Kinds in capitals and spaces around the parts read the same.
   std::string error;
@@ -167,7 +167,7 @@ TEST(DerivedName, NamesTheQuantityAndItsSources) {
       {"freq:1", {ua}, "f(UA)"},
       {"rocof:1", {ua}, "df/dt(UA)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DerivedName(Spec(c.text), c.sources), c.name);
+  for (const auto& c : cases) EXPECT_EQ(DerivedName(Request(c.text), c.sources), c.name);
 }
 
 // --- RMS and harmonics ---------------------------------------------------------------------------
@@ -246,14 +246,14 @@ TEST(Derived, HarmonicsAndThdOfAKnownSum) {
 TEST(Derived, HarmonicAboveHalfTheRateIsRefused) {
   const Channel u = Sample("UA", "V", 1000, 0.1, [](double t) { return Sine(1, 50, 0, t); });
   std::string error;
-  ComputeDerived(Spec("h:1:10"), {u.Source()}, 50, error);
+  ComputeDerived(Request("h:1:10"), {u.Source()}, 50, error);
   EXPECT_NE(error.find("harmonic 10 lies above half the sampling rate"), std::string::npos)
       << error;
-  ComputeDerived(Spec("h:1:9"), {u.Source()}, 50, error);
+  ComputeDerived(Request("h:1:9"), {u.Source()}, 50, error);
   EXPECT_EQ(error, "");
   // Two samples a cycle hold no wave at all.
   const Channel slow = Sample("UA", "V", 100, 1, [](double t) { return Sine(1, 50, 0, t); });
-  ComputeDerived(Spec("rms:1"), {slow.Source()}, 50, error);
+  ComputeDerived(Request("rms:1"), {slow.Source()}, 50, error);
   EXPECT_NE(error.find("too few"), std::string::npos) << error;
 }
 
@@ -502,17 +502,17 @@ TEST(Derived, ARecordShorterThanOneCycleGivesNothingValid) {
 TEST(Derived, MismatchedInputsAreRefused) {
   const Channel u = Sample("UA", "V", 1000, 0.1, [](double t) { return Sine(1, 50, 0, t); });
   std::string error;
-  ComputeDerived(Spec("p:1,2"), {u.Source()}, 50, error);
+  ComputeDerived(Request("p:1,2"), {u.Source()}, 50, error);
   EXPECT_NE(error.find("takes 2 sources, not 1"), std::string::npos) << error;
-  ComputeDerived(Spec("rms:1"), {u.Source()}, 0, error);
+  ComputeDerived(Request("rms:1"), {u.Source()}, 0, error);
   EXPECT_NE(error.find("frequency"), std::string::npos) << error;
   DerivedSource shortValues = u.Source();
   shortValues.values = shortValues.values.first(10);
-  ComputeDerived(Spec("rms:1"), {shortValues}, 50, error);
+  ComputeDerived(Request("rms:1"), {shortValues}, 50, error);
   EXPECT_NE(error.find("differ in number"), std::string::npos) << error;
   Channel backwards = u;
   std::swap(backwards.times[3], backwards.times[4]);
-  ComputeDerived(Spec("rms:1"), {backwards.Source()}, 50, error);
+  ComputeDerived(Request("rms:1"), {backwards.Source()}, 50, error);
   EXPECT_NE(error.find("not increasing"), std::string::npos) << error;
 }
 

@@ -19,9 +19,9 @@ using namespace tavlon::analysis;
 
 namespace {
 
-// The record a RecordSpec describes, sampled directly: its segments' times and each
+// The record a RecordPlan describes, sampled directly: its segments' times and each
 // channel's signal at them.
-RecordInput Sampled(const gen::RecordSpec& plan) {
+RecordInput Sampled(const gen::RecordPlan& plan) {
   RecordInput r;
   double t = plan.firstSampleMs;
   for (const gen::RateSegment& segment : plan.segments)
@@ -110,7 +110,7 @@ TEST_P(GeneratedFaults, MatchTheNetworkSolution) {
           const std::string what = want.type + " at " + std::to_string(distance) + ", " +
                                    std::to_string(angle) + " deg, " + std::to_string(rf) +
                                    " ohm, seed " + std::to_string(c.seed);
-          const AnalysisResult got = Analyze(Sampled(gen::FaultRecordSpec(c, gen::LineEnd::S)));
+          const AnalysisResult got = Analyze(Sampled(gen::FaultRecordPlan(c, gen::LineEnd::S)));
           EXPECT_NEAR(got.measuredHz, frequency, 0.01) << what;
           worst.Keep(worst.frequency, got.measuredHz - frequency);
           ASSERT_EQ(got.events.size(), 1u) << what;
@@ -169,7 +169,7 @@ TEST(GeneratedRecords, NoFaultNoEvent) {
         c.inceptionAngleDeg = angle;
         c.sampleRate = rate;
         c.noisePercent = 1;
-        const AnalysisResult got = Analyze(Sampled(gen::FaultRecordSpec(c, gen::LineEnd::S)));
+        const AnalysisResult got = Analyze(Sampled(gen::FaultRecordPlan(c, gen::LineEnd::S)));
         EXPECT_TRUE(got.events.empty()) << static_cast<int>(kind) << " " << angle << " " << rate;
         EXPECT_NEAR(got.measuredHz, 50, 0.01);
       }
@@ -186,7 +186,7 @@ TEST(GeneratedRecords, TheFarEndNamingStylesAndPerPoleBreakers) {
         c.perPoleBreakerChannels = names == gen::NameStyle::Compact;
         c.noisePercent = 1;
         const gen::ExpectedAnswers want = gen::Expected(c, end);
-        const AnalysisResult got = Analyze(Sampled(gen::FaultRecordSpec(c, end)));
+        const AnalysisResult got = Analyze(Sampled(gen::FaultRecordPlan(c, end)));
         const std::string what = want.type + " style " + std::to_string(static_cast<int>(names)) +
                                  (end == gen::LineEnd::S ? " S" : " R");
         EXPECT_TRUE(got.roles.HasCurrents()) << what;

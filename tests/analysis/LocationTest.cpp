@@ -25,8 +25,8 @@ const gen::FaultType kTypes[] = {gen::FaultType::AG,  gen::FaultType::BG,  gen::
                                  gen::FaultType::ABG, gen::FaultType::BCG, gen::FaultType::CAG,
                                  gen::FaultType::ABC, gen::FaultType::ABCG};
 
-// The record a RecordSpec describes, sampled directly at its segments' times.
-RecordInput Sampled(const gen::RecordSpec& plan) {
+// The record a RecordPlan describes, sampled directly at its segments' times.
+RecordInput Sampled(const gen::RecordPlan& plan) {
   RecordInput r;
   r.timesMs = gen::SampleTimes(plan);
   r.statedFrequency = plan.lineFrequency;
@@ -74,7 +74,7 @@ struct Recorded {
   Terminal At(bool reverse = false) const { return {&record, &analysis, reverse}; }
 };
 
-std::unique_ptr<Recorded> Record(const gen::RecordSpec& plan) {
+std::unique_ptr<Recorded> Record(const gen::RecordPlan& plan) {
   auto end = std::make_unique<Recorded>();
   end->record = Sampled(plan);
   end->analysis = Analyze(end->record);
@@ -82,7 +82,7 @@ std::unique_ptr<Recorded> Record(const gen::RecordSpec& plan) {
 }
 
 std::unique_ptr<Recorded> Record(const gen::FaultCase& c, gen::LineEnd side) {
-  return Record(gen::FaultRecordSpec(c, side));
+  return Record(gen::FaultRecordPlan(c, side));
 }
 
 LineData LineOf(const gen::FaultCase& c) {
@@ -304,7 +304,7 @@ TEST(Location, ReversedCurrents) {
     c.type = type;
     c.distance = 0.4;
     c.faultResistance = 0.01;
-    gen::RecordSpec plan = gen::FaultRecordSpec(c, gen::LineEnd::S);
+    gen::RecordPlan plan = gen::FaultRecordPlan(c, gen::LineEnd::S);
     for (gen::AnalogChannel& a : plan.analog)
       if (a.unit == "A") a.signal = [f = a.signal](double t) { return -f(t); };
     const auto s = Record(plan);
@@ -330,7 +330,7 @@ TEST(Location, ReversedCurrents) {
 // whatever units and forms: the impedances come out in the line data's ohms.
 TEST(Location, RatiosUnitsAndLineForms) {
   const double ct = 1000.0 / 1.0, vt = 110000.0 / 100.0;  // the generator's ratios
-  auto secondaryValues = [](gen::RecordSpec plan) {
+  auto secondaryValues = [](gen::RecordPlan plan) {
     for (gen::AnalogChannel& a : plan.analog) {
       const double k = (a.unit == "kV" ? 1000.0 : 1.0) * a.secondary / a.primary;
       a.signal = [f = a.signal, k](double t) { return f(t) * k; };
@@ -339,7 +339,7 @@ TEST(Location, RatiosUnitsAndLineForms) {
     }
     return plan;
   };
-  auto volts = [](gen::RecordSpec plan) {
+  auto volts = [](gen::RecordPlan plan) {
     for (gen::AnalogChannel& a : plan.analog)
       if (a.unit == "kV") {
         a.signal = [f = a.signal](double t) { return f(t) * 1000.0; };
@@ -347,7 +347,7 @@ TEST(Location, RatiosUnitsAndLineForms) {
       }
     return plan;
   };
-  auto same = [](gen::RecordSpec plan) { return plan; };
+  auto same = [](gen::RecordPlan plan) { return plan; };
   auto secondaryOhms = [&](LineData line) {
     for (double* v : {&line.r1, &line.x1, &line.r0, &line.x0}) *v *= ct / vt;
     line.secondary = true;
@@ -367,7 +367,7 @@ TEST(Location, RatiosUnitsAndLineForms) {
   auto asGiven = [](LineData line) { return line; };
   struct Variant {
     const char* name;
-    std::function<gen::RecordSpec(gen::RecordSpec)> plan;
+    std::function<gen::RecordPlan(gen::RecordPlan)> plan;
     std::function<LineData(LineData)> line;
     double ohms;  // the line data's ohms per primary ohm
   };
@@ -387,8 +387,8 @@ TEST(Location, RatiosUnitsAndLineForms) {
       c.faultResistance = 5;
       const std::string what = std::string(v.name) + ", " + Describe(c);
       const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
-      const auto s = Record(v.plan(gen::FaultRecordSpec(c, gen::LineEnd::S)));
-      const auto r = Record(v.plan(gen::FaultRecordSpec(c, gen::LineEnd::R)));
+      const auto s = Record(v.plan(gen::FaultRecordPlan(c, gen::LineEnd::S)));
+      const auto r = Record(v.plan(gen::FaultRecordPlan(c, gen::LineEnd::R)));
       const Terminal far = r->At();
       LocationOptions options = SourcesOf(c, gen::LineEnd::S);
       for (auto* source : {&*options.localSource, &*options.remoteSource}) {
@@ -508,7 +508,7 @@ TEST(Location, WithoutWhatItNeeds) {
   c.type = gen::FaultType::AG;
 
   // Voltages only: no events at all.
-  gen::RecordSpec voltages = gen::FaultRecordSpec(c, gen::LineEnd::S);
+  gen::RecordPlan voltages = gen::FaultRecordPlan(c, gen::LineEnd::S);
   voltages.analog.resize(3);
   const auto v = Record(voltages);
   const LocationResult none = Locate(v->At(), LineOf(c));
@@ -516,7 +516,7 @@ TEST(Location, WithoutWhatItNeeds) {
   EXPECT_FALSE(none.notes.empty());
 
   // An event typed BC on a record whose B and C carry nothing: no current in its loop.
-  gen::RecordSpec plan = gen::FaultRecordSpec(c, gen::LineEnd::S);
+  gen::RecordPlan plan = gen::FaultRecordPlan(c, gen::LineEnd::S);
   for (gen::AnalogChannel& a : plan.analog)
     if (a.name == "IB" || a.name == "IC") a.signal = [](double) { return 0.0; };
   auto end = Record(plan);

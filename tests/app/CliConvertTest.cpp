@@ -26,7 +26,7 @@ class CliConvert : public tavlon::test::CliFixture {
  protected:
   void SetUp() override {
     CliFixture::SetUp();
-    ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Float32, 2, 1, 1000, 0.05),
+    ASSERT_EQ(gen::WriteRecord(gen::SimplePlan(gen::DataType::Float32, 2, 1, 1000, 0.05),
                                dir_.File("in.cfg")),
               "");
   }
@@ -111,7 +111,7 @@ TEST_F(CliConvert, RefusedArguments) {
 // and side file together; nothing is written beside the link but the link itself.
 TEST_F(CliConvert, ALinkedTargetKeepsTheRecordsFilesTogether) {
   TempDir other;
-  ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Ascii, 1, 0, 1000, 0.2),
+  ASSERT_EQ(gen::WriteRecord(gen::SimplePlan(gen::DataType::Ascii, 1, 0, 1000, 0.2),
                              other.File("real.cfg")),
             "");
   const std::string link = dir_.File("link.cfg");

@@ -27,7 +27,7 @@ constexpr double kPi = std::numbers::pi;
 // degrees, and one digital channel: channels 1-3 UA UB UC, 4-6 IA IB IC, 7 the digital one.
 // 2 kHz from -100 ms for `seconds`.
 std::string WriteThreePhase(const TempDir& dir, double seconds) {
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.type = gen::DataType::Float32;
   plan.segments = {{2000, static_cast<int64_t>(std::llround(2000 * seconds))}};
   plan.firstSampleMs = -100;

@@ -195,7 +195,7 @@ TEST_F(CliLocate, RecordsItCannotOrCanOnlyWithHelpLocate) {
   const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
   const std::string line = LineText(c, 1, 1);
 
-  gen::RecordSpec voltages = gen::FaultRecordSpec(c, gen::LineEnd::S);
+  gen::RecordPlan voltages = gen::FaultRecordPlan(c, gen::LineEnd::S);
   voltages.analog.resize(3);
   const std::string onlyVoltages = dir.File("voltages.cfg");
   ASSERT_EQ(gen::WriteRecord(voltages, onlyVoltages), "");
@@ -208,7 +208,7 @@ TEST_F(CliLocate, RecordsItCannotOrCanOnlyWithHelpLocate) {
     said |= note.get<std::string>().find("current") != std::string::npos;
   EXPECT_TRUE(said) << r.out;
 
-  gen::RecordSpec reversed = gen::FaultRecordSpec(c, gen::LineEnd::S);
+  gen::RecordPlan reversed = gen::FaultRecordPlan(c, gen::LineEnd::S);
   for (gen::AnalogChannel& a : reversed.analog)
     if (a.unit == "A") a.signal = [f = a.signal](double t) { return -f(t); };
   const std::string turned = dir.File("turned.cfg");

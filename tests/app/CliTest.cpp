@@ -66,7 +66,7 @@ TEST_F(Cli, ReadFailureGivesTheMessage) {
 TEST_F(Cli, MeasureMatchesTheAnalyticValues) {
   // 100 V peak at 50 Hz and a current of 10 A peak lagging by 30 degrees.
   TempDir dir;
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.type = gen::DataType::Float32;
   plan.segments = {{5000, 2500}};
   plan.firstSampleMs = -200;
@@ -113,7 +113,7 @@ TEST_F(Cli, MeasureRefusesBadArguments) {
 TEST_F(Cli, AnInfThatCannotBeReadIsAWarningNotAFailure) {
   TempDir dir;
   const std::string cfg = dir.File("rec.cfg");
-  ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Ascii, 2, 1, 1000, 0.1), cfg), "");
+  ASSERT_EQ(gen::WriteRecord(gen::SimplePlan(gen::DataType::Ascii, 2, 1, 1000, 0.1), cfg), "");
   // Larger than any INF file: refused by the INF store.
   dir.Write("rec.inf", "[Big]\n" + std::string(17 * 1024 * 1024, 'x') + "\n");
   const Result r = Info(cfg);
@@ -127,7 +127,7 @@ TEST_F(Cli, AnInfThatCannotBeReadIsAWarningNotAFailure) {
 TEST_F(Cli, InfoShowsTheAttributesAndWindowStateOfTheSideFile) {
   TempDir dir;
   const std::string cfg = dir.File("rec.cfg");
-  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Binary, 2, 1, 1000, 0.1);
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Binary, 2, 1, 1000, 0.1);
   plan.station = "North";
   ASSERT_EQ(gen::WriteRecord(plan, cfg), "");
   const auto plain = nlohmann::json::parse(Info(cfg, true).out);
@@ -214,7 +214,7 @@ TEST_F(Cli, CalculatedCurvesFollowTheRecordsChannels) {
 
 TEST_F(Cli, PhasorsAndSequenceComponents) {
   // A phase-to-ground fault: balanced voltages, current in L1 only (every sequence a third).
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.segments = {{1000, 200}};
   plan.firstSampleMs = -100;
   const double w = 2 * std::acos(-1.0) / 20;  // 50 Hz

@@ -241,9 +241,9 @@ TEST(FaultWaveforms, NoiseIsSeededAndScaledToTheNominalPeak) {
   FaultCase c = Case(FaultType::AG);
   c.noisePercent = 2.0;
   c.seed = 7;
-  const RecordSpec a = FaultRecordSpec(c, LineEnd::S), b = FaultRecordSpec(c, LineEnd::S);
+  const RecordPlan a = FaultRecordPlan(c, LineEnd::S), b = FaultRecordPlan(c, LineEnd::S);
   c.seed = 8;
-  const RecordSpec other = FaultRecordSpec(c, LineEnd::S);
+  const RecordPlan other = FaultRecordPlan(c, LineEnd::S);
   const EndWaveforms clean(c, LineEnd::S);
   const double sigma = 0.02 * std::sqrt(2.0) * c.nominalCurrentA;
   double sum = 0, sumSquares = 0;

@@ -384,7 +384,7 @@ class GeneratedRoundTrip : public ::testing::TestWithParam<gen::DataType> {};
 
 TEST_P(GeneratedRoundTrip, ValuesAndTimesComeBack) {
   TempDir dir;
-  gen::RecordSpec plan = gen::SimpleSpec(GetParam(), 3, 18, 4000, 0.05);
+  gen::RecordPlan plan = gen::SimplePlan(GetParam(), 3, 18, 4000, 0.05);
   plan.segments.push_back({1000, 10});
   const std::string path = dir.File("gen.cfg");
   ASSERT_EQ(gen::WriteRecord(plan, path), "");
@@ -413,7 +413,7 @@ TEST(CfgAdat, LargeTextFileAcrossReadBlocks) {
   // About 2 MB of text: rows cross the reader's block boundaries, and one channel needs
   // fractions and another values beyond 16 bits, so their arrays widen on the way.
   TempDir dir;
-  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Ascii, 6, 20, 10000, 2.5);
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Ascii, 6, 20, 10000, 2.5);
   const std::string path = dir.File("big.cfg");
   ASSERT_EQ(gen::WriteRecord(plan, path), "");
   std::string dat;

@@ -15,8 +15,8 @@ using tavlon::test::TempDir;
 namespace {
 
 // Two analog and two digital channels, triggered on 15/03/2026 at 10:20:30.250.
-gen::RecordSpec Plan() {
-  gen::RecordSpec plan;
+gen::RecordPlan Plan() {
+  gen::RecordPlan plan;
   plan.station = "Station North";
   plan.segments = {{1000, 50}};
   plan.analog.push_back({"U", "A", "kV", [](double t) { return std::sin(t); }});
@@ -44,7 +44,7 @@ const char* kChannels =
     "[KX ZCh2]\r\nNAME=Trip\r\nTyp=0\r\nChID=3\r\nColor=16711680\r\nNotVisible=1\r\n"
     "[KX ZCh3]\r\nNAME=Close\r\nTyp=0\r\nChID=7\r\n";
 
-std::unique_ptr<TCfgAdat2> Open(const TempDir& dir, const gen::RecordSpec& plan,
+std::unique_ptr<TCfgAdat2> Open(const TempDir& dir, const gen::RecordPlan& plan,
                                 const std::string& inf) {
   const std::string cfg = dir.File("rec.cfg");
   EXPECT_EQ(gen::WriteRecord(plan, cfg), "");
@@ -141,7 +141,7 @@ TEST(InfFormat, ARevision1991RecordMatchesItsOwnSideFile) {
   // The 1991 header gives the date month first with a two-digit year; the side file holds it
   // day first with four digits.
   TempDir dir;
-  gen::RecordSpec plan = Plan();
+  gen::RecordPlan plan = Plan();
   plan.revision = 1991;
   plan.month = 3;
   plan.day = 5;
@@ -152,7 +152,7 @@ TEST(InfFormat, ARevision1991RecordMatchesItsOwnSideFile) {
 
 TEST(InfFormat, AYearStoredThroughTheTwoDigitWindowStillMatches) {
   TempDir dir;
-  gen::RecordSpec plan = Plan();
+  gen::RecordPlan plan = Plan();
   plan.year = 1970;
   plan.revision = 1999;
   const auto rec = Open(dir, plan, Inf("15/03/2070,10:20:30.250000", "", kChannels));

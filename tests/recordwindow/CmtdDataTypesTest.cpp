@@ -144,8 +144,8 @@ void ExpectSameValues(const TMDIChild& a, const TMDIChild& b, TKeep keep,
 
 // The generated source records: channels of plain signals, a small one and a flat one, values
 // with fractions for the float type, two rate segments, a trigger with microseconds.
-gen::RecordSpec SourcePlan(gen::DataType type) {
-  gen::RecordSpec plan;
+gen::RecordPlan SourcePlan(gen::DataType type) {
+  gen::RecordPlan plan;
   plan.type = type;
   plan.firstSampleMs = -40.25;
   plan.microsecond = 123456;
@@ -629,7 +629,7 @@ TEST(CmtdDataTypes, CombinedFileLayout) {
                {T::Binary32, "--- file type: DAT BINARY: ", 8 + 3 * 4 + 2},
                {T::Float32, "--- file type: DAT BINARY: ", 8 + 3 * 4 + 2}};
   TempDir src;
-  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Binary, 3, 2, 1000, 0.1);
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Binary, 3, 2, 1000, 0.1);
   ASSERT_EQ(gen::WriteRecord(plan, src.File("r.cfg")), "");
   for (const auto& c : cases) {
     SCOPED_TRACE(CmtdDataTypeName(c.type));
@@ -678,7 +678,7 @@ TEST(CmtdDataTypes, CombinedFileLayout) {
 
 TEST(CmtdDataTypes, SaveOptionsChooseTypeAndCombinedFile) {
   TempDir dir;
-  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Float32, 2, 1, 1000, 0.05);
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Float32, 2, 1, 1000, 0.05);
   ASSERT_EQ(gen::WriteRecord(plan, dir.File("r.cfg")), "");
   auto w = Open(dir.File("r.cfg"));
   ASSERT_TRUE(w);

@@ -25,7 +25,7 @@ namespace {
 
 // 600 ms at 1 kHz: two analog channels, two digital ones.
 std::string WriteRecord(const TempDir& dir, const std::string& name = "r.cfg") {
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.station = "S1";
   plan.firstSampleMs = -100;
   plan.segments = {{1000, 601}};

@@ -21,7 +21,7 @@ namespace {
 // channel that changes and one that never does.
 std::string WriteRecord(const TempDir& dir, double firstMs, double ms,
                         const std::string& name = "r.cfg") {
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.station = "  S1 ";
   plan.device = "D7";
   plan.firstSampleMs = firstMs;
@@ -258,7 +258,7 @@ TEST(RecordLoad, ProgressCanStopEveryKindOfReadAndLeavesNothing) {
   for (const auto type : {gen::DataType::Ascii, gen::DataType::Binary, gen::DataType::Binary32,
                           gen::DataType::Float32}) {
     const std::string path = dir.File(std::string("p_") + gen::DataTypeName(type) + ".cfg");
-    ASSERT_EQ(gen::WriteRecord(gen::SimpleSpec(type, 4, 4, 10000, 2), path), "");
+    ASSERT_EQ(gen::WriteRecord(gen::SimplePlan(type, 4, 4, 10000, 2), path), "");
     // Asked at least once, and every answer is "stop".
     int asked = 0;
     TLoadedRecord rec;

@@ -32,7 +32,7 @@ const std::string kDash = "  - ";  // " - " with the box's leading space
 class MarkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gen::RecordSpec plan;
+    gen::RecordPlan plan;
     plan.type = gen::DataType::Float32;
     plan.firstSampleMs = -100;
     plan.segments = {{1000, 501}};

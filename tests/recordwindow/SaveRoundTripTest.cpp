@@ -91,7 +91,7 @@ TEST(SaveRoundTrip, EverySampleRecordComesBack) {
 class GeneratedRoundTrip : public ::testing::TestWithParam<gen::DataType> {};
 
 TEST_P(GeneratedRoundTrip, ValuesTimesAndChangesComeBack) {
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.type = GetParam();
   plan.firstSampleMs = -40.25;
   plan.segments = {{4000, 300}, {1200, 100}, {600, 51}};
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, GeneratedRoundTrip,
 
 // A record whose time stamps follow no steady rate is written with its time stamps.
 TEST(SaveRoundTrip, TimeStampsWithoutASteadyRate) {
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.timestampsOnly = true;
   plan.segments = {{1000, 200}};
   plan.analog.push_back({"U", "A", "kV", [](double t) { return std::sin(t); }});
@@ -156,7 +156,7 @@ TEST(SaveRoundTrip, TimeStampsWithoutASteadyRate) {
 // Strips in the order analog, digital, analog: the saved record holds its analog channels
 // first, and the side file's sections follow that order, so the format applies on reopening.
 TEST(SaveRoundTrip, InterleavedStripsKeepTheirFormat) {
-  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Binary, 2, 1, 1000, 0.2);
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Binary, 2, 1, 1000, 0.2);
   TempDir dir;
   ASSERT_EQ(gen::WriteRecord(plan, dir.File("r.cfg")), "");
   auto w = Open(dir.File("r.cfg"));
@@ -182,7 +182,7 @@ TEST(SaveRoundTrip, InterleavedStripsKeepTheirFormat) {
 // The side file of the record opened goes along to the new name, with the sections the
 // program does not write.
 TEST(SaveRoundTrip, SaveAsCarriesTheSideFileAlong) {
-  gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Ascii, 1, 1, 1000, 0.1);
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Ascii, 1, 1, 1000, 0.1);
   TempDir dir;
   ASSERT_EQ(gen::WriteRecord(plan, dir.File("r.cfg")), "");
   dir.Write("r.inf", "[Public Record_Information]\r\nSource=Recorder 9\r\n");

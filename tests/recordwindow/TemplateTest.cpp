@@ -24,7 +24,7 @@ namespace {
 // 600 ms at 1 kHz: three analog channels and two digital ones; `extra` adds an analog one.
 std::string WriteRecord(const TempDir& dir, const std::string& name, double gain,
                         bool extra = false) {
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.station = "S1";
   plan.firstSampleMs = -100;
   plan.segments = {{1000, 601}};

@@ -66,7 +66,7 @@ TEST(UnitsChange, RulesInTurnSameUnitsSkippedRenameCounts) {
 
 TEST(UnitsChange, ASavedRecordKeepsTheConvertedValues) {
   TempDir dir;
-  gen::RecordSpec plan;
+  gen::RecordPlan plan;
   plan.segments = {{1000, 201}};
   plan.analog.push_back({"U", "A", "V", [](double t) { return 60000 * std::sin(t / 4); }});
   plan.analog.push_back({"I", "A", "A", [](double t) { return 300 * std::cos(t / 4); }});

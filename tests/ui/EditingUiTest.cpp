@@ -84,7 +84,7 @@ class EditingUiTest : public QObject {
 
   // A record of three analog channels U1, U2, I1 and a digital one at `rate` Hz.
   std::string Record(const std::string& name, double rate) {
-    gen::RecordSpec plan;
+    gen::RecordPlan plan;
     plan.segments = {{rate, static_cast<int64_t>(rate / 5)}};  // 200 ms
     plan.firstSampleMs = -20;
     plan.analog.push_back({"U1", "A", "kV", [](double t) { return 60 * std::sin(t * 0.314); }});

@@ -277,7 +277,7 @@ class MainFormUiTest : public QObject {
   void WarningsOfTheReadingShowBelowTheWindows() {
     // A recorder whose clock was never set: the trigger in 1970, the samples forty years on.
     tavlon::test::TempDir dir;
-    gen::RecordSpec plan = gen::SimpleSpec(gen::DataType::Binary, 2, 1, 1000, 0.2);
+    gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Binary, 2, 1, 1000, 0.2);
     plan.year = 1970;
     plan.month = plan.day = 1;
     plan.hour = plan.minute = plan.second = plan.microsecond = 0;

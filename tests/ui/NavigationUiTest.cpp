@@ -194,7 +194,7 @@ class NavigationUiTest : public QObject {
 
   // A record of two voltages and a small current (amplitude `current`) and a trip signal.
   std::string Record(const std::string& name, double ms, double current) {
-    gen::RecordSpec plan;
+    gen::RecordPlan plan;
     const double rate = 1000;
     plan.segments = {{rate, static_cast<int64_t>(ms * rate / 1000)}};
     plan.firstSampleMs = -20;

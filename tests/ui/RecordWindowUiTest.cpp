@@ -199,7 +199,7 @@ class RecordWindowUiTest : public QObject {
     // Large enough that the read runs while the test acts.
     test::TempDir dir;
     const std::string path = dir.File("big.cfg");
-    QCOMPARE(gen::WriteRecord(gen::SimpleSpec(gen::DataType::Ascii, 16, 16, 10000, 20), path),
+    QCOMPARE(gen::WriteRecord(gen::SimplePlan(gen::DataType::Ascii, 16, 16, 10000, 20), path),
              std::string());
     TMainForm frame;
     frame.show();

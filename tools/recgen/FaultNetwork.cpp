@@ -628,14 +628,14 @@ nlohmann::json ToJson(const ExpectedAnswers& e) {
   return j;
 }
 
-RecordSpec FaultRecordSpec(const FaultCase& c, LineEnd end) {
+RecordPlan FaultRecordPlan(const FaultCase& c, LineEnd end) {
   if (!(c.sampleRate > 0) || !(c.frequency > 0) || !(c.durationMs > 0))
     throw std::invalid_argument("sample rate, frequency and duration must be positive");
   if (c.distance < 0 || c.distance > 1)
     throw std::invalid_argument("the fault distance is a fraction of the line, 0 to 1");
   auto w = std::make_shared<const EndWaveforms>(c, end);
 
-  RecordSpec plan;
+  RecordPlan plan;
   plan.station = c.station;
   plan.device = end == LineEnd::S ? "Recorder S" : "Recorder R";
   plan.revision = c.revision;
@@ -703,10 +703,10 @@ std::string ExpectedJsonPath(const std::string& cfgPath) {
 }
 
 std::string WriteFaultRecord(const FaultCase& c, const std::string& cfgPath, LineEnd end) {
-  RecordSpec plan;
+  RecordPlan plan;
   nlohmann::json answers;
   try {
-    plan = FaultRecordSpec(c, end);
+    plan = FaultRecordPlan(c, end);
     answers = ToJson(Expected(c, end));
   } catch (const std::exception& ex) {
     return ex.what();

@@ -219,7 +219,7 @@ nlohmann::json ToJson(const ExpectedAnswers& answers);
 // The record of one end: analog VA VB VC IA IB IC IN (kV and A, names by c.names) and binary
 // TRIP and CB (1 = open) or CB_A, CB_B, CB_C. Throws std::invalid_argument for a distance
 // outside 0..1 or a rate, frequency or duration that is not positive.
-RecordSpec FaultRecordSpec(const FaultCase& c, LineEnd end);
+RecordPlan FaultRecordPlan(const FaultCase& c, LineEnd end);
 
 // Writes the record and, beside it, NAME.expected.json for cfgPath NAME.cfg. Returns an empty
 // string or an error message.

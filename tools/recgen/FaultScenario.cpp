@@ -8,7 +8,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-void AddPhaseToGroundFault(RecordSpec& plan, const FaultParams& p) {
+void AddPhaseToGroundFault(RecordPlan& plan, const FaultParams& p) {
   const double w = 2 * kPi * p.frequency / 1000.0;  // rad per ms
   const double shift[3] = {0, -2 * kPi / 3, 2 * kPi / 3};
   const char* names[3] = {"A", "B", "C"};
@@ -77,8 +77,8 @@ void AddPhaseToGroundFault(RecordSpec& plan, const FaultParams& p) {
   plan.digital.push_back({"AR blocked", [=](double t) { return t >= reset + 150; }, 0});
 }
 
-RecordSpec DemoRecordSpec() {
-  RecordSpec plan;
+RecordPlan DemoRecordPlan() {
+  RecordPlan plan;
   plan.station = "Riverside 110kV";
   plan.device = "Line Bay 5 Recorder";
   plan.revision = 1999;

@@ -18,9 +18,9 @@ struct FaultParams {
 };
 
 // Adds UA, UB, UC, IA, IB, IC, IN (fault on phase A) and eight binary signals.
-void AddPhaseToGroundFault(RecordSpec& plan, const FaultParams& p = FaultParams());
+void AddPhaseToGroundFault(RecordPlan& plan, const FaultParams& p = FaultParams());
 
 // The demo record: 2 kHz, 100 ms before and 400 ms after the trigger, ASCII, revision 1999.
-RecordSpec DemoRecordSpec();
+RecordPlan DemoRecordPlan();
 
 }  // namespace tavlon::gen

@@ -190,7 +190,7 @@ int WriteFault(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace tavlon::gen;
   if (argc >= 3 && std::string(argv[1]) == "demo" && argc == 3) {
-    std::string err = WriteRecord(DemoRecordSpec(), argv[2]);
+    std::string err = WriteRecord(DemoRecordPlan(), argv[2]);
     if (!err.empty()) std::cerr << err << '\n';
     return err.empty() ? 0 : 1;
   }
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
                     : t == "BINARY32" ? DataType::Binary32
                     : t == "FLOAT32"  ? DataType::Float32
                                       : DataType::Ascii;
-    RecordSpec plan = SimpleSpec(type, std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
+    RecordPlan plan = SimplePlan(type, std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
                                  std::atof(argv[7]));
     std::string err = WriteRecord(plan, argv[2]);
     if (!err.empty()) std::cerr << err << '\n';

@@ -26,7 +26,7 @@ const char* DataTypeName(DataType t) {
   return "ASCII";
 }
 
-std::vector<double> SampleTimes(const RecordSpec& plan) {
+std::vector<double> SampleTimes(const RecordPlan& plan) {
   std::vector<double> times;
   double t = plan.firstSampleMs;
   for (const RateSegment& seg : plan.segments) {
@@ -41,7 +41,7 @@ std::vector<double> SampleTimes(const RecordSpec& plan) {
 
 namespace {
 
-std::string DateTimeText(const RecordSpec& s, double offsetMs) {
+std::string DateTimeText(const RecordPlan& s, double offsetMs) {
   int64_t micros =
       DateTimeToMicros(s.year, s.month, s.day, s.hour, s.minute, s.second, s.microsecond) +
       static_cast<int64_t>(std::llround(offsetMs * 1000.0));
@@ -70,7 +70,7 @@ void PutLe(std::string& out, uint32_t v, int bytes) {
 
 }  // namespace
 
-std::string WriteRecord(const RecordSpec& plan, const std::string& cfgPath) {
+std::string WriteRecord(const RecordPlan& plan, const std::string& cfgPath) {
   const std::vector<double> times = SampleTimes(plan);
   const size_t n = times.size();
   const size_t nA = plan.analog.size(), nD = plan.digital.size();
@@ -179,8 +179,8 @@ std::string WriteRecord(const RecordSpec& plan, const std::string& cfgPath) {
   return err;
 }
 
-RecordSpec SimpleSpec(DataType type, int analog, int digital, double rateHz, double seconds) {
-  RecordSpec plan;
+RecordPlan SimplePlan(DataType type, int analog, int digital, double rateHz, double seconds) {
+  RecordPlan plan;
   plan.type = type;
   plan.segments = {{rateHz, static_cast<int64_t>(std::llround(seconds * rateHz))}};
   plan.firstSampleMs = -100.0;

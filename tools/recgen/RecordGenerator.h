@@ -33,7 +33,7 @@ struct RateSegment {
   int64_t samples;  // samples in this segment
 };
 
-struct RecordSpec {
+struct RecordPlan {
   std::string station = "Synthetic";
   std::string device = "tavlon-gen";
   int revision = 1999;  // 1991, 1999 or 2013
@@ -52,13 +52,13 @@ struct RecordSpec {
 };
 
 // Times of every sample relative to the trigger (ms), as the segments give them.
-std::vector<double> SampleTimes(const RecordSpec& plan);
+std::vector<double> SampleTimes(const RecordPlan& plan);
 
 // Writes cfgPath and the .dat beside it (lower-case extension when cfgPath's is). Returns
 // an empty string or an error message.
-std::string WriteRecord(const RecordSpec& plan, const std::string& cfgPath);
+std::string WriteRecord(const RecordPlan& plan, const std::string& cfgPath);
 
 // A record of n analog and m digital channels of plain test signals at one rate.
-RecordSpec SimpleSpec(DataType type, int analog, int digital, double rateHz, double seconds);
+RecordPlan SimplePlan(DataType type, int analog, int digital, double rateHz, double seconds);
 
 }  // namespace tavlon::gen
