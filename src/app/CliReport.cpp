@@ -122,7 +122,8 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
   // The analysis of the window's curves, with the roles given, else those the record keeps.
   const analysis::RecordInput input =
-      AnalysisInputFrom(window.ZirCurves(), window.LineFrek().LineFrek(), window.MintaIdo());
+      AnalysisInputFrom(window.ZirCurves(), window.LineFrek().LineFrek(), window.MintaIdo(),
+                        window.CmtdInf().HasStamps ? window.CmtdInf().OriginMicros : 0);
   if (!analysisOptions.roles.empty()) {
     analysis::Roles roles;
     std::string problem = analysis::ParseRoles(analysisOptions.roles, roles);

@@ -400,10 +400,9 @@ void BindRecord(py::class_<Record>& r) {
       "The digital channels in the record's order.");
   r.def_property_readonly(
       "time", [](const Record& rec) { return Seconds(*rec.Data().Grid); },
-      R"(The time of each sample in seconds from the trigger (float64), counted as the program
-counts: from the trigger's whole millisecond (``trigger_time`` without the microseconds below
-it). When the trigger lies too far from the samples, from the first sample (``warnings`` says
-so).)");
+      R"(The time of each sample in seconds from the trigger (float64), to the microsecond of
+``trigger_time``. When the trigger lies too far from the samples, from the first sample
+(``warnings`` says so).)");
   r.def_property_readonly("closed", &Record::Closed, "Whether close() was called.");
   r.def("close", &Record::Close,
         "Lets go of the record's samples. Channels and arrays taken from it keep what they use.");

@@ -38,8 +38,8 @@ std::optional<int64_t> Micros(int year, int month, int day, int hour, int minute
 }
 
 // What the loaded value does not carry: the header's stamps to the microsecond (the loaded
-// one keeps the time origin, to the millisecond). The record was read a moment ago, so a
-// failure here means its files changed since; the stamps then stay empty.
+// one keeps the stamp of the time origin to the millisecond). The record was read a moment ago, so
+// a failure here means its files changed since; the stamps then stay empty.
 void ReadStamps(const std::string& fileName, RecordData& out) {
   TCfgAdat header(fileName);
   if (!header.Beolvasas().empty()) return;

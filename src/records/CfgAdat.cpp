@@ -291,8 +291,8 @@ bool TCfgAdat::KezdoIdoSzamol() {
   const int64_t s = r - k;
   // The trigger at most 2145 s after the first sample, and less than an hour before it.
   if (s > 2145 || s <= -3600) return false;
-  const int64_t c = FRMicroSec % 1000;
-  FKezdoIdo = static_cast<double>((int64_t{FKMicroSec} - FRMicroSec) + c - s * 1000000) / 1000.0;
+  // Time 0 is the trigger to the microsecond.
+  FKezdoIdo = static_cast<double>((int64_t{FKMicroSec} - FRMicroSec) - s * 1000000) / 1000.0;
   return true;
 }
 

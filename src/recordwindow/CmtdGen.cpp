@@ -280,13 +280,33 @@ void TCmtdGen::Sorszamoz() {
   }
 }
 
+namespace {
+
+// A curve recorded this far from the window's record (pasted from another record) has no
+// place on the record's time base.
+bool Writable(const TZirCurve& c, const TMDIChild& window) {
+  return std::fabs(RogzIdoKulonbseg(c.RogzIdo(), window.MintaIdo())) <= kMaxEltolas;
+}
+
+}  // namespace
+
+std::vector<std::string> CurvesWithoutValues(const TMDIChild& window) {
+  std::vector<std::string> names;
+  const TZirCurves& col = window.ZirCurves();
+  for (int i = 0; i < col.Count(); ++i) {
+    const TZirCurve& c = col.Items(i);
+    if ((c.JelTip() == JelTip_valos || c.JelTip() == JelTip_digit) && !Writable(c, window))
+      names.push_back(Trim(c.Name()));
+  }
+  return names;
+}
+
 bool TCmtdGen::CsatornaTerv() {
   const TZirCurves& col = FMdi.ZirCurves();
   const bool vanCmtd = FMdi.CmtdInf().VanCmtdAdat;
   for (int i = 0; i < col.Count(); ++i) {
     const TZirCurve& c = col.Items(i);
-    const double eltolas = RogzIdoKulonbseg(c.RogzIdo(), FMdi.MintaIdo());
-    const bool irhato = std::fabs(eltolas) <= kMaxEltolas;
+    const bool irhato = Writable(c, FMdi);
     if (c.JelTip() == JelTip_valos) {
       TAnal a;
       a.Curve = &c;

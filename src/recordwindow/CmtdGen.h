@@ -26,6 +26,11 @@ class TMDIChild;
 class TOutFile;
 class TZirCurve;
 
+// The names of the curves a COMTRADE save writes without values: those recorded more than
+// 10 s from the window's trigger (pasted from another record), which the record's time base
+// cannot hold.
+std::vector<std::string> CurvesWithoutValues(const TMDIChild& window);
+
 class TCmtdGen {
  public:
   // fileName: the output; its extension is replaced by .CFG, .DAT and .INF, or by .CFF for a

@@ -129,7 +129,7 @@ void CmtdDataToInfData(const TCfgAdat2& rec, TZirCurves& curves, TCmtdInfAdat& a
   adat.HasStamps = true;
   adat.Trigger = rec.RogzIdo();
   adat.TriggerMicros = belowMilli(rec.FRMicroSec);
-  adat.OriginMicros = rec.TriggerUnusable() ? belowMilli(rec.FKMicroSec) : 0;
+  adat.OriginMicros = belowMilli(rec.TriggerUnusable() ? rec.FKMicroSec : rec.FRMicroSec);
 }
 
 bool LoadCmtdInf(TCfgAdat2& rec, TCmtdInfAdat& adat, std::string& devID, double& timeMultiplier,

@@ -23,7 +23,23 @@ TSaveReport TMDIChild::Save(const TSaveOptions& options) {
     report.Text = Tr("Nothing was saved.");
     return false;
   };
+  // Curves the record's time base cannot hold are said before anything is written; without
+  // anyone to ask the save goes on and the report names them.
+  auto mayDropValues = [&] {
+    const std::vector<std::string> far = CurvesWithoutValues(*this);
+    if (far.empty() || !options.Confirm) return true;
+    std::string names;
+    for (const std::string& n : far) names += (names.empty() ? "" : ", ") + n;
+    const std::string question = FormatMessageText(
+        Tr("These curves are more than 10 s from the trigger and will be written without "
+           "values: %s\nSave anyway?"),
+        {names});
+    if (options.Confirm(question)) return true;
+    report.Text = Tr("Nothing was saved.");
+    return false;
+  };
   auto saveCmtd = [&](TCmtdGen& gen) {
+    if (!mayDropValues()) return report;
     gen.SetProgress(options.Progress);
     report.Saved = gen.FileKonvertal();
     report.Text = gen.Eredmeny();

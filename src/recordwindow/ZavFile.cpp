@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "curves/ZirCurves.h"
@@ -222,6 +223,49 @@ std::string ZavSzoveg(std::string_view stored) {
   return LegacyToUtf8(stored);
 }
 
+std::string ZavFieldText(std::string_view utf8, size_t room) {
+  // No character takes more than four bytes in either form.
+  std::string text =
+      CutUtf8(std::string(utf8.substr(0, std::min(utf8.size(), 4 * room + 4))), 4 * room);
+  while (!text.empty()) {
+    std::string legacy = Utf8ToLegacy(text);
+    if (legacy.size() <= room) {
+      if (ZavSzoveg(legacy) == text) return legacy;
+      break;
+    }
+    text = CutUtf8(text, text.size() - 1);
+  }
+  return CutUtf8(std::string(utf8.substr(0, std::min(utf8.size(), room + 4))), room);
+}
+
+std::vector<std::string> ZavChannelNames(const std::vector<std::string>& names,
+                                         std::vector<std::string>& cut) {
+  const size_t room = kJelLeiroNevSize - 1;
+  std::vector<std::string> stored(names.size());
+  std::map<std::string, std::string> first;  // stored field -> the name that has it
+  for (size_t i = 0; i < names.size(); ++i) {
+    stored[i] = ZavFieldText(names[i], room);
+    const bool whole = ZavSzoveg(stored[i]) == names[i];
+    if (!whole) cut.push_back(names[i]);
+    auto [it, fresh] = first.emplace(stored[i], names[i]);
+    // A field another name has already: a number makes it this name's own.
+    if (!fresh && it->second != names[i]) {
+      for (int n = 2;; ++n) {
+        const std::string suffix = "~" + std::to_string(n);
+        std::string candidate =
+            ZavFieldText(ZavSzoveg(ZavFieldText(names[i], room - suffix.size())) + suffix, room);
+        if (!first.count(candidate)) {
+          stored[i] = candidate;
+          first.emplace(candidate, names[i]);
+          if (whole) cut.push_back(names[i]);
+          break;
+        }
+      }
+    }
+  }
+  return stored;
+}
+
 std::string ZavRecordLoad(const std::string& path, const TRecordWindowSettings& settings,
                           const TProgressFn& progress, TLoadedRecord& out) {
   TZavInput in(path);
@@ -346,6 +390,7 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
     report.Text = writeError + "\n" + Tr("A ZAV file holds at most 65535 channels.");
     return report;
   }
+  std::vector<std::string> cutNames;
   try {
     // The side file goes along, from the record's original one.
     TCfgAdat2 rec(ChangeFileExt(path, ".CFG"), window.FajlNevOrig());
@@ -362,21 +407,29 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
       report.Text = writeError + "\n" + (zav ? infName : path) + ": " + error;
       return report;
     }
+    // The file's stamp holds whole milliseconds: times count from it, not from a time 0 that
+    // lies microseconds after it.
+    const double shift = window.CmtdInf().HasStamps ? window.CmtdInf().OriginMicros / 1000.0 : 0.0;
+    auto shifted = [shift](double t) { return t == kNincsIdo ? t : t + shift; };
     TZavFej fej;
-    fej.Allomas = CutUtf8(window.AllomasNev(), kZavAllomasSize - 1);
+    fej.Allomas = ZavFieldText(window.AllomasNev(), kZavAllomasSize - 1);
     fej.RogzIdo = window.MintaIdo();
     fej.CsatDb = static_cast<uint16_t>(curves.size());
     fej.XFelbIx = static_cast<uint8_t>(window.TimeScale().StoredZoomIx());
     fej.FileTip = window.FileTipSzerk();
     fej.FormatByte = kZavFormazott;
-    fej.MegjPoz = window.PozToIdo(0);
-    fej.BalMarker = window.BalMarker() ? window.BalMarker()->PozicioIdo() : kNincsIdo;
-    fej.JobbMarker = window.JobbMarker() ? window.JobbMarker()->PozicioIdo() : kNincsIdo;
+    fej.MegjPoz = shifted(window.PozToIdo(0));
+    fej.BalMarker = window.BalMarker() ? shifted(window.BalMarker()->PozicioIdo()) : kNincsIdo;
+    fej.JobbMarker = window.JobbMarker() ? shifted(window.JobbMarker()->PozicioIdo()) : kNincsIdo;
     fej.JelIDMax = static_cast<uint16_t>(std::clamp(window.JelIDMax(), 0, 65535));
     fej.EredetiJelDb = static_cast<uint16_t>(std::clamp(window.EredetiJelDb(), 0, 65535));
     const auto head = EncodeZavFej(fej);
     zav->Write(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
 
+    std::vector<std::string> names;
+    for (const TZirCurve* c : curves) names.push_back(c->Name());
+    const std::vector<std::string> storedNames = ZavChannelNames(names, cutNames);
+    size_t written = 0;
     int64_t total = 0;
     for (const TZirCurve* c : curves) total += c->PointCount();
     ProgressThrottle throttle(progress, std::max<int64_t>(1, total));
@@ -389,6 +442,8 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
       int32_t darab = 0;
       for (int i = 0; i < c->PointCount(); ++i) darab += c->NotValid(i) ? 0 : 1;
       TJelLeiro d = c->JelLeiro(defAnalogHigh);
+      d.Nev = storedNames[written++];
+      if (!d.Dimenzio.empty()) d.Dimenzio = ZavFieldText(c->Units(), kJelLeiroDimenzioSize - 1);
       const TZirGraph* g = window.GraphOf(c);
       d.ElozoGorben = g != nullptr && g == strip ? 1 : 0;
       strip = g;
@@ -400,7 +455,7 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
         double v;
         if (c->ValidY(i, v)) {
           uint8_t s[kZavMintaSize];
-          PutR48(s, c->X(i));
+          PutR48(s, c->X(i) + shift);
           PutR48(s + 6, v);
           block.append(reinterpret_cast<const char*>(s), sizeof s);
         }
@@ -439,6 +494,14 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
   report.Saved = true;
   report.Kind = K::Information;
   report.Text = FormatMessageText(Tr("%s file saved successfully."), {path});
+  if (!cutNames.empty()) {
+    std::string list;
+    for (const std::string& n : cutNames) list += (list.empty() ? "" : ", ") + n;
+    report.Kind = K::Warning;
+    report.Text += "\n" + FormatMessageText(Tr("Names shortened to the %s bytes a ZAV file holds "
+                                               "(a number keeps them apart): %s"),
+                                            {std::to_string(kJelLeiroNevSize - 1), list});
+  }
   return report;
 }
 

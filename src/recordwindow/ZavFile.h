@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/CfgInfo.h"
 #include "records/RogzIdo.h"
@@ -46,6 +47,15 @@ bool DecodeZavFej(std::string_view bytes, TZavFej& fej);
 // A text field of a ZAV file as the program's UTF-8: taken as it is when it is valid UTF-8
 // (files this program writes), else read in the legacy code page (older files).
 std::string ZavSzoveg(std::string_view stored);
+// The bytes of a text field of `room` bytes (without its zero byte), as older readers of the
+// format expect them: in the legacy code page when it holds every character and the bytes read
+// back as the same text, else UTF-8; cut at a character boundary to fit.
+std::string ZavFieldText(std::string_view utf8, size_t room);
+// The stored channel names: each cut to its field, and a name whose cut form another name has
+// already gets a number ("~2") that keeps it apart. `cut` receives the names that did not fit
+// as they were.
+std::vector<std::string> ZavChannelNames(const std::vector<std::string>& names,
+                                         std::vector<std::string>& cut);
 
 // Reads a ZAV file into `out`, with the COMTRADE data of its INF side file attached. "" on
 // success, else why the read failed (the caller reports "Read error (code: %d)").

@@ -16,12 +16,12 @@ double RatioValue(const std::string& text) {
   return TryPontStrToFloat(text, v) && v > 0 ? v : 1.0;
 }
 
-// "2024-01-01T10:00:00.101000": the record's time 0.
-std::string IsoTime(const TRogzIdo& t) {
+// "2024-01-01T10:00:00.101250": the record's time 0.
+std::string IsoTime(const TRogzIdo& t, int micros) {
   if (t.Ev <= 0 || t.Ho < 1 || t.Ho > 12 || t.Nap < 1 || t.Nap > 31) return "";
   char buf[96];  // room for any value of the stamp's fields, however odd
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", t.Ev, t.Ho, t.Nap, t.Ora,
-                t.Perc, t.Mp, t.Mp1000 * 1000);
+                t.Perc, t.Mp, t.Mp1000 * 1000 + std::clamp(micros, 0, 999));
   return buf;
 }
 
@@ -33,14 +33,15 @@ void MeasureFrequency(TLoadedRecord& record) {
 }
 
 analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record) {
-  return AnalysisInputFrom(*record.Curves, record.LineFrek.LineFrek(), record.MintaIdo);
+  return AnalysisInputFrom(*record.Curves, record.LineFrek.LineFrek(), record.MintaIdo,
+                           record.CmtdInf.HasStamps ? record.CmtdInf.OriginMicros : 0);
 }
 
 analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedHz,
-                                        const TRogzIdo& timeZero) {
+                                        const TRogzIdo& timeZero, int micros) {
   analysis::RecordInput in;
   in.statedFrequency = statedHz;
-  in.triggerTime = IsoTime(timeZero);
+  in.triggerTime = IsoTime(timeZero, micros);
   // The sample grid: the times of the first analog channel (a record's analog channels share
   // them; one that does not is read at these times by interpolation).
   const TZirCurve* grid = nullptr;

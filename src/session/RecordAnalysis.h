@@ -9,9 +9,10 @@ namespace tavlon {
 
 // The analysis input of curves as a record or a record window holds them (edited and
 // calculated curves included), with the record's stated line frequency and the stamp of its
-// time 0. The curves must outlive the input (their samples are read when the analysis asks).
+// time 0 (whole milliseconds, and the microseconds time 0 lies after it). The curves must
+// outlive the input (their samples are read when the analysis asks).
 analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedHz,
-                                        const TRogzIdo& timeZero);
+                                        const TRogzIdo& timeZero, int micros = 0);
 // The same for a loaded record.
 analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record);
 

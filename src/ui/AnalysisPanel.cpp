@@ -73,7 +73,8 @@ std::shared_ptr<const analysis::AnalysisResult> AnalysisPanel::Analysis(const TM
   // A long record takes a moment: the hourglass says so.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const analysis::RecordInput input =
-      AnalysisInputFrom(model.ZirCurves(), model.LineFrek().LineFrek(), model.MintaIdo());
+      AnalysisInputFrom(model.ZirCurves(), model.LineFrek().LineFrek(), model.MintaIdo(),
+                        model.CmtdInf().HasStamps ? model.CmtdInf().OriginMicros : 0);
   auto result = std::make_shared<const analysis::AnalysisResult>(analysis::Analyze(input, options));
   QApplication::restoreOverrideCursor();
   e = {model.EditGeneration(), model.Roles(), result};

@@ -110,9 +110,9 @@ def test_scaled_codes_times_and_digital_states(tmp_path):
     assert record.revision == 1999 and record.data_type == "ASCII"
     assert record.start_time == datetime.datetime(2022, 4, 3, 11, 12, 13, 250)
     assert record.trigger_time == datetime.datetime(2022, 4, 3, 11, 12, 13, 1750)
-    # 0.5 ms per sample from the first one, which lies 0.75 ms before the trigger's whole
-    # millisecond (11:12:13.001), the program's time origin.
-    np.testing.assert_allclose(record.time, (np.arange(8) * 0.5 - 0.75) / 1000, atol=1e-12)
+    # 0.5 ms per sample from the first one, which lies 1.5 ms before the trigger, the
+    # program's time origin.
+    np.testing.assert_allclose(record.time, (np.arange(8) * 0.5 - 1.5) / 1000, atol=1e-12)
     (va,) = record.analog
     assert (va.name, va.unit, va.phase, va.index, va.kind) == ("VA", "kV", "A", 0, "analog")
     assert (va.primary, va.secondary, va.is_primary) == (100.0, 1.0, True)

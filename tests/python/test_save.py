@@ -55,4 +55,6 @@ def test_zav_save_reads_back(tmp_path):
     assert [c.name for c in saved.analog] == [c.name for c in record.analog]
     for a, b in zip(saved.analog, record.analog):
         np.testing.assert_allclose(a.values, b.values, rtol=1e-12, err_msg=a.name)
-    np.testing.assert_allclose(saved.time, record.time, atol=1e-9)
+    # Its times count from that millisecond: every sample keeps its time of day.
+    shift = (record.trigger_time - saved.trigger_time).total_seconds()
+    np.testing.assert_allclose(saved.time - shift, record.time, atol=1e-9)

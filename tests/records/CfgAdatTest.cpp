@@ -93,13 +93,13 @@ TEST(CfgAdat, StartOffsetAcrossMidnightAndSubMillisecondTrigger) {
       dat);
   ASSERT_EQ(l.message, "");
   EXPECT_DOUBLE_EQ(l.rec->FKezdoIdo, -700);
-  // The time origin is the trigger truncated to whole milliseconds.
+  // The time origin is the trigger to the microsecond.
   Loaded sub = Load(
       dir,
       Cfg(1, 0, "1\n1000,2", "ASCII", "15/03/2002,10:00:00.000000", "15/03/2002,10:00:00.001250"),
       dat);
   ASSERT_EQ(sub.message, "");
-  EXPECT_DOUBLE_EQ(sub.rec->FKezdoIdo, -1.0);
+  EXPECT_DOUBLE_EQ(sub.rec->FKezdoIdo, -1.25);
   // A first sample on the previous day is measured, not guessed from the hours: a day is too
   // far for the trigger to be the origin, so the samples count from the first one.
   Loaded dayOff = Load(

@@ -198,6 +198,8 @@ TEST_P(EveryTypeRoundTrip, ValuesTimesAndStampsComeBack) {
   ASSERT_EQ(gen::WriteRecord(SourcePlan(source), src), "");
   auto w = Open(src);
   ASSERT_TRUE(w);
+  // Time 0 is the trigger to the microsecond.
+  EXPECT_NEAR(w->ZirCurves().Items(0).X(0), SourcePlan(source).firstSampleMs, 1e-9);
   const std::string saved = Save(*w, dir.File("copy.cfg"), target, form);
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(SameTextAscii(ExtractFileExt(saved), ".CFF"), form.combined);

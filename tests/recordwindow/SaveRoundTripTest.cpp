@@ -231,3 +231,41 @@ TEST(SaveRoundTrip, ACombinedRecordAsksBeforeReplacingFilesBesideIt) {
   ASSERT_TRUE(again);
   ExpectSameRecord(*w, *again);
 }
+
+// A curve pasted from a record more than 10 s away cannot be written with values: the user
+// hears it before anything is written, and a "no" leaves the files as they were.
+TEST(SaveRoundTrip, ACurveTooFarFromTheTriggerIsSaidBeforeWriting) {
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Binary, 2, 1, 1000, 0.1);
+  TempDir dir;
+  ASSERT_EQ(gen::WriteRecord(plan, dir.File("r.cfg")), "");
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(dir.File("r.dat"), before));
+  auto w = Open(dir.File("r.cfg"));
+  ASSERT_TRUE(w);
+  TZirCurve& pasted = w->ZirCurves().Items(1);
+  pasted.SetRogzIdo(RogzIdoNovel(w->MintaIdo(), 20000));
+  const std::string name = Trim(pasted.Name());
+  EXPECT_EQ(CurvesWithoutValues(*w), std::vector<std::string>{name});
+
+  std::vector<std::string> asked;
+  TSaveOptions no;
+  no.Confirm = [&asked](const std::string& q) {
+    asked.push_back(q);
+    return false;
+  };
+  EXPECT_FALSE(w->Save(no).Saved);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(name), std::string::npos);
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(dir.File("r.dat"), after));
+  EXPECT_EQ(after, before);
+
+  TSaveOptions yes;
+  yes.Confirm = [](const std::string&) { return true; };
+  const TSaveReport saved = w->SaveAs(dir.File("copy.cfg"), yes);
+  ASSERT_TRUE(saved.Saved) << saved.Text;
+  EXPECT_NE(saved.Text.find(name), std::string::npos);
+  // Within 10 s nothing is asked.
+  pasted.SetRogzIdo(RogzIdoNovel(w->MintaIdo(), 9000));
+  EXPECT_TRUE(CurvesWithoutValues(*w).empty());
+}

@@ -7,8 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "common/TempDir.h"
+#include "recgen/RecordGenerator.h"
 #include "records/StoredDescriptors.h"
 #include "recordwindow/MDIChild.h"
 #include "support/FileNames.h"
@@ -303,6 +305,80 @@ TEST(ZavFile, WrittenAndReadBackByteForByte) {
       EXPECT_NEAR(x.Y(p), y.Y(p), 0.01);
     }
   }
+}
+
+// A ZAV stamp holds whole milliseconds: a COMTRADE record whose trigger has microseconds is
+// saved with its samples at the same absolute times.
+TEST(ZavFile, ATriggerWithMicrosecondsKeepsTheSamplesTimes) {
+  gen::RecordPlan plan = gen::SimplePlan(gen::DataType::Binary, 1, 0, 1000, 0.05);
+  plan.microsecond = 250750;
+  plan.firstSampleMs = -10;
+  TempDir dir;
+  ASSERT_EQ(gen::WriteRecord(plan, dir.File("r.cfg")), "");
+  auto w = std::make_unique<TMDIChild>();
+  w->SetCurveAreaSize(800, 500);
+  ASSERT_EQ(w->CfgMegnyit(dir.File("r.cfg")), "");
+  EXPECT_NEAR(w->ZirCurves().Items(0).X(0), -10, 1e-9);
+  ASSERT_TRUE(w->SaveAs(dir.File("r.zav"), TSaveOptions()).Saved);
+  auto back = Open(dir.File("r.zav"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->MintaIdo().Mp1000, 250);
+  EXPECT_NEAR(back->ZirCurves().Items(0).X(0), -10 + 0.750, 1e-6);
+}
+
+// Older readers of the format take its texts in the legacy code page: a text the code page holds
+// is written in it, any other in UTF-8; both read back as they were.
+TEST(ZavFile, TextsInTheLegacyCodePageWhenTheyFit) {
+  TempDir dir;
+  const struct {
+    std::string station;
+    bool legacy;
+  } cases[] = {{"\u00c1llom\u00e1s D\u00e9li", true},
+               {"Plain station", true},
+               {"\u5317\u4eac \u00c1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.station);
+    auto w = Open(dir.Write("a.zav", Bytes(Header(1), {{.samples = Ramp(3)}})));
+    ASSERT_TRUE(w);
+    w->SetAllomasNev(c.station);
+    ASSERT_TRUE(w->SaveAs(dir.File("b.zav"), TSaveOptions()).Saved);
+    TZavFej f;
+    ASSERT_TRUE(DecodeZavFej(Slurp(dir.File("b.zav")), f));
+    EXPECT_EQ(f.Allomas, c.legacy ? Utf8ToLegacy(c.station) : c.station);
+    auto back = Open(dir.File("b.zav"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->AllomasNev(), c.station);
+  }
+}
+
+// Names longer than their field are cut; two that would be cut alike are kept apart by a
+// number, and the save says so.
+TEST(ZavFile, NamesCutAlikeAreKeptApart) {
+  std::vector<std::string> cut;
+  const std::vector<std::string> stored = ZavChannelNames(
+      {"Feeder 7 current L1", "Feeder 7 current L2", "UA", "Feeder 7 current L3", "UA"}, cut);
+  ASSERT_EQ(stored.size(), 5u);
+  EXPECT_EQ(stored[0], "Feeder 7 current");
+  EXPECT_EQ(stored[2], "UA");
+  EXPECT_EQ(stored[4], "UA");  // the same name twice stays the same
+  const std::set<std::string> distinct = {stored[0], stored[1], stored[3]};
+  EXPECT_EQ(distinct.size(), 3u);
+  for (const std::string& n : stored) EXPECT_LE(n.size(), kJelLeiroNevSize - 1) << n;
+  EXPECT_EQ(cut, (std::vector<std::string>{"Feeder 7 current L1", "Feeder 7 current L2",
+                                           "Feeder 7 current L3"}));
+
+  TempDir dir;
+  auto w = Open(dir.Write("a.zav", Bytes(Header(2), {{.samples = Ramp(3)}, {.samples = Ramp(3)}})));
+  ASSERT_TRUE(w);
+  w->ZirCurves().Items(0).SetName("Feeder 7 current L1");
+  w->ZirCurves().Items(1).SetName("Feeder 7 current L2");
+  const TSaveReport r = w->SaveAs(dir.File("b.zav"), TSaveOptions());
+  ASSERT_TRUE(r.Saved);
+  EXPECT_EQ(r.Kind, TSaveReport::TKind::Warning);
+  EXPECT_NE(r.Text.find("Feeder 7 current L2"), std::string::npos) << r.Text;
+  auto back = Open(dir.File("b.zav"));
+  ASSERT_TRUE(back);
+  EXPECT_NE(back->ZirCurves().Items(0).Name(), back->ZirCurves().Items(1).Name());
 }
 
 TEST(ZavFile, SamplesThatAreNotValidAreLeftOut) {
