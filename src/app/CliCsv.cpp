@@ -92,11 +92,11 @@ int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
   out << line;
   const std::vector<double> times = rec.RelIdok();
   for (size_t i = 0; i < times.size(); ++i) {
-    line = ShortestFloatText(times[i]);
+    line = DecimalText(times[i]);
     for (const auto& a : rec.Analogok()) {
       if (!recordColumns) break;
       line += ',';
-      if (!a->NotValid(i)) line += ShortestFloatText(a->Ertek(i) * a->FSzorzo + a->FTag);
+      if (!a->NotValid(i)) line += DecimalText(a->Ertek(i) * a->FSzorzo + a->FTag);
     }
     for (const auto& d : rec.Digits()) {
       if (!recordColumns) break;
@@ -113,12 +113,11 @@ int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
         // A digital curve keeps its changes only: its state holds until the next one.
         while (j + 1 < c.PointCount() && c.X(j + 1) <= times[i] + 1e-9) ++j;
         if (j < c.PointCount() && c.X(j) <= times[i] + 1e-9 && c.ValidY(j, v))
-          line += ShortestFloatText(v);
+          line += DecimalText(v);
         continue;
       }
       while (j < c.PointCount() && c.X(j) < times[i] - 1e-9) ++j;
-      if (j < c.PointCount() && c.X(j) <= times[i] + 1e-9 && c.ValidY(j, v))
-        line += ShortestFloatText(v);
+      if (j < c.PointCount() && c.X(j) <= times[i] + 1e-9 && c.ValidY(j, v)) line += DecimalText(v);
     }
     line += "\r\n";
     out << line;

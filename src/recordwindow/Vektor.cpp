@@ -9,6 +9,7 @@
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/ZirGraph.h"
 #include "support/ExceptionW.h"
+#include "support/FormatSettings.h"
 #include "support/Translation.h"
 
 namespace tavlon {
@@ -134,15 +135,17 @@ std::vector<std::string> TVektorForm::Texts() const {
   if (h < 0 || h >= static_cast<int>(FVektors.size()))
     return {Tr("Re") + ":", Tr("Im") + ":", Tr("Angle") + ":"};
   const TVektor& v = FVektors[static_cast<size_t>(h)];
-  char buf[64];
-  std::vector<std::string> out;
-  std::snprintf(buf, sizeof buf, ": %.2f", v.Re);
-  out.push_back(Tr("Re") + buf);
-  std::snprintf(buf, sizeof buf, ": %.2f", v.Im);
-  out.push_back(Tr("Im") + buf);
-  std::snprintf(buf, sizeof buf, ": %.2f\u00b0", v.Fok);
-  out.push_back(Tr("Angle") + buf);
-  return out;
+  // Two decimals with the locale's decimal separator.
+  auto text = [](double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", x);
+    std::string t = buf;
+    for (char& c : t)
+      if (c == '.') c = FormatSettings().DecimalSeparator;
+    return t;
+  };
+  return {Tr("Re") + ": " + text(v.Re), Tr("Im") + ": " + text(v.Im),
+          Tr("Angle") + ": " + text(v.Fok) + "\u00b0"};
 }
 
 void TVektorForm::Paint(TCanvas& canvas, int width, int height, const TMeresKornyezet& k) {

@@ -93,10 +93,10 @@ void LoadFormatSettingsFromSystem() {
   if (const lconv* lc = std::localeconv()) {
     if (lc->decimal_point && lc->decimal_point[0] && !lc->decimal_point[1])
       fs.DecimalSeparator = lc->decimal_point[0];
-    if (lc->thousands_sep && lc->thousands_sep[0] && !lc->thousands_sep[1])
-      fs.ThousandSeparator = lc->thousands_sep[0];
-    else
-      fs.ThousandSeparator = fs.DecimalSeparator == ',' ? '.' : ',';
+    // A locale without one (C, POSIX) groups no digits; one whose separator takes more than
+    // a byte (a narrow no-break space) gets a blank.
+    const char* group = lc->thousands_sep ? lc->thousands_sep : "";
+    fs.ThousandSeparator = !group[0] ? '\0' : !group[1] ? group[0] : ' ';
   }
   std::string pattern;
   char dateSep = fs.DateSeparator, timeSep = fs.TimeSeparator;

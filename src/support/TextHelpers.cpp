@@ -235,6 +235,15 @@ std::string ShortestFloatText(double value) {
   return std::string(buf, ptr);
 }
 
+std::string DecimalText(double value) {
+  if (value == 0) return "0";
+  char buf[64];
+  // As "%.15g": rounded to 15 significant digits, trailing zeros dropped.
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  if (ec != std::errc()) return ShortestFloatText(value);
+  return std::string(buf, ptr);
+}
+
 bool SameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -55,6 +55,10 @@ std::string PontFloatToStrF(double value, TFloatFormat format, int precision, in
 
 // The shortest text that reads back to the same double ("." separator).
 std::string ShortestFloatText(double value);
+// The value rounded to 15 significant digits, without trailing zeros: a value computed from
+// decimal data (a code times its factor) without the noise of its last bits, 159.456 rather
+// than 159.45600000000002.
+std::string DecimalText(double value);
 
 // Case-insensitive ASCII comparisons.
 bool SameTextAscii(std::string_view a, std::string_view b);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "support/FormatSettings.h"
 
 using namespace tavlon;
@@ -94,4 +97,16 @@ TEST(SzamCsoportos, SevenDigitsGroupedByThousands) {
   EXPECT_EQ(SzamCsoportos(-1234567.25), "-1.234.567");
   EXPECT_EQ(SzamCsoportos(1234.5), "1.234,5");
   FormatSettings().ThousandSeparator = oldSep;
+}
+
+// A locale that groups no digits (C, POSIX) gets no separator, not a comma beside its point.
+TEST(SzamCsoportos, TheCLocaleGroupsNoDigits) {
+  const TFormatSettings saved = FormatSettings();
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  LoadFormatSettingsFromSystem();
+  EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
+  EXPECT_EQ(SzamCsoportos(1234567), "1234567");
+  std::setlocale(LC_ALL, old.c_str());
+  FormatSettings() = saved;
 }

@@ -45,8 +45,9 @@ def test_sample_matches_cli_csv(cli, path):
         values = channel.values
         assert values.dtype == np.float64 and len(channel) == samples
         np.testing.assert_array_equal(channel.valid, ~np.isnan(expected))
-        # Both scale the same stored codes: equal to the last bit, NaN where not valid.
-        np.testing.assert_array_equal(values, expected)
+        # Both scale the same stored codes; the text has 15 significant digits. NaN where not
+        # valid.
+        np.testing.assert_allclose(values, expected, rtol=1e-14, atol=0)
         np.testing.assert_array_equal(channel.time, record.time)
     for channel, column in zip(record.digital, columns[1 + len(record.analog) :]):
         values = channel.values

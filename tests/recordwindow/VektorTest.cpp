@@ -2,6 +2,8 @@
 // data rows, the symmetrical components, and the record information dialog's contents.
 #include <gtest/gtest.h>
 
+#include "support/FormatSettings.h"
+
 #include <algorithm>
 
 #include <cmath>
@@ -115,6 +117,13 @@ TEST(Vektor, ListStateAndDataRows) {
   f.SetSelected(0);
   EXPECT_EQ(f.Highlighted(), 0);
   EXPECT_EQ(f.Texts()[0], "Re: 100.00");
+  {
+    // The read-outs follow the locale's decimal separator.
+    const TFormatSettings saved = FormatSettings();
+    FormatSettings().DecimalSeparator = ',';
+    EXPECT_EQ(f.Texts()[0], "Re: 100,00");
+    FormatSettings() = saved;
+  }
   // Hiding a strip unchecks its item; the others keep their state.
   w->ZirGraphs()[2]->SetLathato(false);
   f.Frissites(*w, Markers(), true);

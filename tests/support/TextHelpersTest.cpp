@@ -62,3 +62,21 @@ TEST(EvszazadIgazit, TwoDigitYearWindow) {
   EXPECT_EQ(EvszazadIgazit(1995, 2026, 50), 1995);
   EXPECT_EQ(EvszazadIgazit(1966, 2026, 50), 2066);  // four digits are reduced too
 }
+
+// Values computed from decimal data lose the noise of their last bits and nothing else.
+TEST(DecimalText, FifteenSignificantDigitsWithoutTrailingZeros) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {159456 * 0.001, "159.456"},  // 159.45600000000002 as the shortest round trip
+      {0.1 + 0.2, "0.3"},           // 0.30000000000000004
+      {-1497.894, "-1497.894"},
+      {181517.4375, "181517.4375"},
+      {1e-7 * 3, "3e-07"},
+      {123456789012345.0, "123456789012345"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {0.0, "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecimalText(c.value), c.text) << c.text;
+}
