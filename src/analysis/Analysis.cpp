@@ -15,6 +15,8 @@ namespace {
 // than 16): an hour-long record then costs seconds, not gigabytes.
 constexpr size_t kGridBudget = 4'000'000;
 constexpr int kFewestPerCycle = 16;
+// How much of a record the quick frequency measurement reads.
+constexpr double kQuickSpanMs = 2000;
 
 // Dividing by an exact power of ten gives the double nearest the decimal, which prints short.
 double Round(double v, double unit) {
@@ -124,6 +126,31 @@ std::string IsoTimeAfter(const std::string& iso, double ms) {
                 static_cast<int>(rest / 60000000LL % 60), static_cast<int>(rest / 1000000 % 60),
                 static_cast<int>(rest % 1000000));
   return buf;
+}
+
+double MeasureFrequency(const RecordInput& record) {
+  std::vector<std::string> notes;
+  const Roles roles = DetectRoles(record, &notes);
+  const Samples s = ReadSamples(record, roles, notes);
+  if (s.size() < 2) return kNone;
+  const double stated = std::isfinite(record.statedFrequency) && record.statedFrequency > 0
+                            ? record.statedFrequency
+                            : 50.0;
+  const double period = 1000.0 / stated;
+  // The last seconds before the trigger, where the record has them (the usual prefault), else
+  // its first seconds: enough cycles for a figure good to a few mHz.
+  const double first = s.timesMs.front(), last = s.timesMs.back();
+  Span window{first, std::min(last, first + kQuickSpanMs)};
+  if (first < -3 * period) window = {std::max(first, -kQuickSpanMs), std::min(0.0, last)};
+  double step = s.stepMs;
+  const double span = window.toMs - window.fromMs;
+  if (!(step > 0) || !(span > 0)) return kNone;
+  if (span / step > static_cast<double>(kGridBudget))
+    step = std::max(step, std::min(span / static_cast<double>(kGridBudget),
+                                   1000.0 / (stated * kFewestPerCycle)));
+  const size_t count = static_cast<size_t>(std::floor(span / step + 1e-9)) + 1;
+  const Waveforms part = Resample(s, window.fromMs, step, count);
+  return MeanFrequency(RecordCrossings(part, stated), {window});
 }
 
 AnalysisResult Analyze(const RecordInput& record, const AnalysisOptions& options) {

@@ -40,6 +40,12 @@ struct AnalysisResult {
 // Never throws for odd records: what cannot be done is said in the notes.
 AnalysisResult Analyze(const RecordInput& record, const AnalysisOptions& options = {});
 
+// The frequency of the record's signals from at most two seconds of them (the last before the
+// trigger, else the first), without looking for events: what a window needs when it opens.
+// The figure Analyze gives comes from every steady stretch and may differ by a few mHz. NaN
+// when nothing crosses zero often enough.
+double MeasureFrequency(const RecordInput& record);
+
 // {"frequency": {...}, "roles": {"VA": "<channel name>", ...}, "events": [...], "notes": [...]}
 // with times in ms from the record's time 0 and values in the channels' units.
 nlohmann::json ToJson(const AnalysisResult& result);

@@ -28,8 +28,7 @@ std::string IsoTime(const TRogzIdo& t, int micros) {
 }  // namespace
 
 void MeasureFrequency(TLoadedRecord& record) {
-  const analysis::AnalysisResult r = analysis::Analyze(AnalysisInputFrom(record));
-  record.MeasuredFrequency = r.measuredHz;
+  record.MeasuredFrequency = analysis::MeasureFrequency(AnalysisInputFrom(record));
 }
 
 analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record) {

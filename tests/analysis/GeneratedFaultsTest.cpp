@@ -203,3 +203,31 @@ TEST(GeneratedRecords, TheFarEndNamingStylesAndPerPoleBreakers) {
         EXPECT_GT(e.breakerChangeMs, e.inceptionMs) << what;
       }
 }
+
+// The quick measurement a window makes on opening: the true frequency, stated or not, whether
+// the record has a prefault or starts at its trigger, 50 or 60 Hz, with noise.
+TEST(GeneratedRecords, TheQuickFrequencyIsTheSignals) {
+  for (double hz : {50.0, 60.0})
+    for (double stated : {0.0, 50.0, 60.0})
+      for (double prefault : {0.0, 100.0, 3000.0}) {
+        gen::FaultCase c;
+        c.frequency = hz;
+        c.statedFrequency = stated;
+        c.prefaultMs = prefault;
+        c.durationMs = prefault + 300;
+        c.noisePercent = 1;
+        c.seed = 7;
+        const std::string what = std::to_string(hz) + " stated " + std::to_string(stated) +
+                                 " prefault " + std::to_string(prefault);
+        // A record that starts at its trigger is measured across its fault, whose transients
+        // move the zero crossings a little.
+        EXPECT_NEAR(MeasureFrequency(Sampled(gen::FaultRecordPlan(c, gen::LineEnd::S))), hz,
+                    prefault > 0 ? 0.01 : 0.03)
+            << what;
+      }
+  gen::FaultCase flat;
+  flat.kind = gen::EventKind::LoadOnly;
+  gen::RecordPlan plan = gen::FaultRecordPlan(flat, gen::LineEnd::S);
+  for (auto& a : plan.analog) a.signal = [](double) { return 0.0; };
+  EXPECT_TRUE(std::isnan(MeasureFrequency(Sampled(plan))));
+}
