@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <optional>
 
 #include "analysis/Samples.h"
 #include "support/Calendar.h"
@@ -259,6 +261,43 @@ AnalysisResult Analyze(const RecordInput& record, const AnalysisOptions& options
   return result;
 }
 
+namespace {
+
+// The phasors one cycle after inception: RMS magnitudes in the channels' units, angles in
+// degrees (-180, 180] against the first phase voltage there is (else the first phase current),
+// and the sequence components of the voltages and the currents.
+nlohmann::json PhasorsJson(const FaultEvent& e) {
+  const Role order[] = {Role::VA, Role::VB, Role::VC, Role::IA, Role::IB, Role::IC};
+  std::optional<Role> reference;
+  for (Role role : order)
+    if (!reference && std::isfinite(std::abs(e.phasors[static_cast<int>(role)])) &&
+        std::abs(e.phasors[static_cast<int>(role)]) > 0)
+      reference = role;
+  if (!reference) return nullptr;
+  const double zero = std::arg(e.phasors[static_cast<int>(*reference)]);
+  auto one = [zero](Phasor x) -> nlohmann::json {
+    if (!std::isfinite(std::abs(x))) return nullptr;
+    double degrees = (std::arg(x) - zero) * 180.0 / std::numbers::pi;
+    degrees = std::remainder(degrees, 360.0);
+    if (degrees <= -180.0) degrees += 360.0;
+    return {{"magnitude", Value(std::abs(x))},
+            {"angle_deg", std::abs(x) > 0 ? Value(degrees, 0.01) : nlohmann::json(0.0)}};
+  };
+  nlohmann::json j = {{"reference", RoleName(*reference)}};
+  for (int k = 0; k < kAnalogRoleCount; ++k)
+    if (std::isfinite(std::abs(e.phasors[k])))
+      j[RoleName(static_cast<Role>(k))] = one(e.phasors[k]);
+  auto sequence = [&](const Sequence& q) -> nlohmann::json {
+    if (!std::isfinite(std::abs(q.positive))) return nullptr;
+    return {{"zero", one(q.zero)}, {"positive", one(q.positive)}, {"negative", one(q.negative)}};
+  };
+  j["voltage_sequence"] = sequence(e.voltageSequence);
+  j["current_sequence"] = sequence(e.currentSequence);
+  return j;
+}
+
+}  // namespace
+
 nlohmann::json ToJson(const AnalysisResult& r) {
   nlohmann::json j;
   j["frequency"] = {{"stated", Value(r.statedHz, 0.001)},
@@ -288,6 +327,10 @@ nlohmann::json ToJson(const AnalysisResult& r) {
     ev["trip_ms"] = Value(e.tripMs, 0.001);
     ev["pole_open_ms"] = Any(e.poleOpenMs) ? PerPhase(e.poleOpenMs, 0.001) : nullptr;
     ev["breaker_ms"] = Any(e.breakerMs) ? PerPhase(e.breakerMs, 0.001) : nullptr;
+    ev["breaker_change_ms"] = Value(e.breakerChangeMs, 0.001);
+    ev["breaker_opened"] =
+        std::isfinite(e.breakerChangeMs) ? nlohmann::json(e.breakerOpened) : nlohmann::json();
+    ev["phasors"] = PhasorsJson(e);
     events.push_back(ev);
   }
   j["events"] = events;

@@ -231,3 +231,50 @@ TEST(GeneratedRecords, TheQuickFrequencyIsTheSignals) {
   for (auto& a : plan.analog) a.signal = [](double) { return 0.0; };
   EXPECT_TRUE(std::isnan(MeasureFrequency(Sampled(plan))));
 }
+
+// The JSON's phasors one cycle after inception are the network's steady fault state at this
+// end (no DC offset, so one cycle in is steady): magnitudes in the channels' units (kV, A) and
+// angles against VA; and the breaker channel's change is there.
+TEST(GeneratedRecords, PhasorsOneCycleAfterInceptionAreTheFaultState) {
+  for (gen::FaultType type :
+       {gen::FaultType::AG, gen::FaultType::BC, gen::FaultType::CAG, gen::FaultType::ABC})
+    for (double rf : {0.0, 10.0}) {
+      gen::FaultCase c;
+      c.type = type;
+      c.distance = 0.4;
+      c.faultResistance = rf;
+      c.dcOffset = false;
+      c.sampleRate = 4000;
+      const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
+      const nlohmann::json got = ToJson(Analyze(Sampled(gen::FaultRecordPlan(c, gen::LineEnd::S))));
+      const std::string what = want.type + " rf " + std::to_string(rf);
+      ASSERT_EQ(got["events"].size(), 1u) << what;
+      const nlohmann::json& e = got["events"][0];
+      const nlohmann::json& p = e["phasors"];
+      ASSERT_EQ(p["reference"], "VA") << what;
+      const gen::EndState& s = want.solution.faultS;
+      const double zero = std::arg(s.voltage[0]);
+      auto check = [&](const char* role, gen::Phasor x, double scale) {
+        SCOPED_TRACE(what + " " + role);
+        ASSERT_TRUE(p.contains(role));
+        EXPECT_NEAR(p[role]["magnitude"].get<double>(), std::abs(x) * scale,
+                    0.01 * std::abs(x) * scale + 1e-3);
+        if (std::abs(x) * scale < 1) return;  // a dead phase has no angle worth comparing
+        const double degrees = std::remainder((std::arg(x) - zero) * 180 / M_PI, 360.0);
+        EXPECT_NEAR(std::remainder(p[role]["angle_deg"].get<double>() - degrees, 360.0), 0, 1.0);
+      };
+      const char* voltages[] = {"VA", "VB", "VC"};
+      const char* currents[] = {"IA", "IB", "IC"};
+      for (int k = 0; k < 3; ++k) {
+        check(voltages[k], s.voltage[static_cast<size_t>(k)], 1e-3);  // kV
+        check(currents[k], s.current[static_cast<size_t>(k)], 1.0);   // A
+      }
+      const gen::PhaseSet seq = gen::ToSequence(s.current);
+      EXPECT_NEAR(p["current_sequence"]["negative"]["magnitude"].get<double>(), std::abs(seq[2]),
+                  0.01 * std::abs(seq[1]) + 1e-3)
+          << what;
+      ASSERT_TRUE(e["breaker_change_ms"].is_number()) << what;
+      EXPECT_GT(e["breaker_change_ms"].get<double>(), e["inception_ms"].get<double>()) << what;
+      EXPECT_EQ(e["breaker_opened"], true) << what;
+    }
+}
