@@ -25,7 +25,8 @@ namespace tavlon::cli {
 
 namespace {
 
-// The window's size while it prints: the zoom decides the pages, not the view.
+// The window's size while it prints: the zoom decides the pages; the view (from the record's
+// side file, or the record's start) is what --range visible prints.
 constexpr int kViewWidth = 1600;
 constexpr int kViewHeight = 1000;
 constexpr int kScreenPpi = 96;
@@ -52,6 +53,8 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
   int zoom = -1;
   int maxPages = 500;
   double left = kNincsMarker, right = kNincsMarker;
+  TMerTip type = mtMinta, type2 = mtMinta;
+  bool haveType2 = false;
   TPageSetup setup;
   auto take = [&](const std::string& opt, const std::string& value) {
     int32_t n = 0;
@@ -60,13 +63,20 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
       setup.NevNyomtat = false;
       return true;
     }
+    if (opt == "--names-every-page") {
+      setup.NamesEveryPage = true;
+      return true;
+    }
+    if (opt == "--range") return ParsePrintRange(value, setup.Range);
     if (opt == "--zoom") return TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
     if (opt == "--left") return TryPontStrToFloat(value, left);
     if (opt == "--right") return TryPontStrToFloat(value, right);
     if (opt == "--margins") return ParseMargins(value, setup);
+    if (opt == "--type") return ParseMerTip(value, type);
+    if (opt == "--type2") return haveType2 = ParseMerTip(value, type2);
     return false;
   };
-  if (!ReadOptions(argc, argv, 2, {"--no-names"}, take, err)) return 2;
+  if (!ReadOptions(argc, argv, 2, {"--no-names", "--names-every-page"}, take, err)) return 2;
 
   const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
   std::string message;
@@ -82,6 +92,9 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return 2;
   }
   window.SetTextMeasure(ui::ValueLabelMeasure());
+  window.SetMertip(0, type);
+  window.SetMertip(1, type2);
+  window.SetKetMeres(haveType2);
   if (MarkerVan(right)) window.MarkerIdoBeallit(false, right);
   if (MarkerVan(left)) window.MarkerIdoBeallit(true, left);
   window.MarkersUpdate();
@@ -129,7 +142,7 @@ int RunPrint(int argc, char** argv, std::ostream& out, std::ostream& err) {
     const int64_t pages = int64_t{print.PageCount()} * print.VertPageCount();
     if (pages > maxPages) {
       err << "the print would have " << pages << " pages, more than --max-pages (" << maxPages
-          << "): zoom out or raise the limit\n";
+          << "): zoom out, print with --range fit-width or raise the limit\n";
       return 1;
     }
     try {

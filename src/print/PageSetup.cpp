@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/TextHelpers.h"
+#include "support/Translation.h"
 
 namespace tavlon {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr const char* kHorzKey = "HorizontalMargin";
 constexpr const char* kVertKey = "VerticalMargin";
 constexpr const char* kNamesKey = "PrintCurveNames";
+constexpr const char* kNamesEveryPageKey = "PrintNamesEveryPage";
+constexpr const char* kRangeKey = "PrintRange";
 
 int ReadMargin(TUserStore& store, const char* key, int def) {
   const std::optional<std::string> text = store.ReadString(key);
@@ -23,11 +26,49 @@ int ReadMargin(TUserStore& store, const char* key, int def) {
 
 }  // namespace
 
+const char* PrintRangeKey(TPrintRange range) {
+  switch (range) {
+    case TPrintRange::Visible:
+      return "visible";
+    case TPrintRange::FitWidth:
+      return "fit-width";
+    case TPrintRange::Whole:
+      break;
+  }
+  return "whole";
+}
+
+bool ParsePrintRange(std::string_view text, TPrintRange& range) {
+  for (const TPrintRange r : kPrintRanges) {
+    if (text == PrintRangeKey(r)) {
+      range = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* PrintRangeCaption(TPrintRange range) {
+  switch (range) {
+    case TPrintRange::Visible:
+      return N_("Visible range");
+    case TPrintRange::FitWidth:
+      return N_("Fit to one page width");
+    case TPrintRange::Whole:
+      break;
+  }
+  return N_("Whole window range");
+}
+
 void TSetPageForm::Load(TUserStore& store) {
   const TPageSetup defaults;
   FValues.HorzMargin = ReadMargin(store, kHorzKey, defaults.HorzMargin);
   FValues.VertMargin = ReadMargin(store, kVertKey, defaults.VertMargin);
   FValues.NevNyomtat = store.ReadBool(kNamesKey, defaults.NevNyomtat);
+  FValues.NamesEveryPage = store.ReadBool(kNamesEveryPageKey, defaults.NamesEveryPage);
+  const std::optional<std::string> range = store.ReadString(kRangeKey);
+  FValues.Range = defaults.Range;
+  if (range) ParsePrintRange(*range, FValues.Range);
 }
 
 void TSetPageForm::Accept(const TPageSetup& values, TUserStore& store) {
@@ -37,6 +78,8 @@ void TSetPageForm::Accept(const TPageSetup& values, TUserStore& store) {
   store.WriteString(kHorzKey, std::to_string(FValues.HorzMargin));
   store.WriteString(kVertKey, std::to_string(FValues.VertMargin));
   store.WriteBool(kNamesKey, FValues.NevNyomtat);
+  store.WriteBool(kNamesEveryPageKey, FValues.NamesEveryPage);
+  store.WriteString(kRangeKey, PrintRangeKey(FValues.Range));
 }
 
 }  // namespace tavlon

@@ -1,7 +1,11 @@
-// The page setup of printing (TSetPageForm's values): the margins and whether the curve names
-// are printed. They live in the per-user store, read once at start-up and written on every OK
-// of the Page Setup dialog.
+// The page setup of printing (TSetPageForm's values): the margins, whether the curve names
+// are printed (on the first page or on every page) and which time range the pages cover. They
+// live in the per-user store, read once at start-up and written on every OK of the Page Setup
+// dialog and on every change of the print preview.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "shell/UserStore.h"
 
@@ -10,17 +14,40 @@ namespace tavlon {
 inline constexpr int kMarginMin = 0;
 inline constexpr int kMarginMax = 40;
 
+// The time range the pages cover.
+enum class TPrintRange {
+  // The window's whole time range at the window's zoom, over as many pages as it takes.
+  Whole,
+  // Only the time span the window shows now, at the window's zoom.
+  Visible,
+  // The window's whole time range scaled to the width of one page.
+  FitWidth,
+};
+
+inline constexpr TPrintRange kPrintRanges[] = {TPrintRange::Whole, TPrintRange::Visible,
+                                               TPrintRange::FitWidth};
+
+// The range's word in the store and on the command line: "whole", "visible", "fit-width".
+const char* PrintRangeKey(TPrintRange range);
+// The range of a word; false for any other text.
+bool ParsePrintRange(std::string_view text, TPrintRange& range);
+// The range's caption in English (translate with Tr).
+const char* PrintRangeCaption(TPrintRange range);
+
 struct TPageSetup {
   int HorzMargin = 10;  // mm, left and right
   int VertMargin = 10;  // mm, top and bottom
   bool NevNyomtat = true;
+  // The curve names on every horizontal page, not only on the first (with NevNyomtat).
+  bool NamesEveryPage = false;
+  TPrintRange Range = TPrintRange::Whole;
   bool operator==(const TPageSetup&) const = default;
 };
 
 class TSetPageForm {
  public:
-  // Reads the three values from the store; missing or unreadable ones keep the defaults,
-  // margins outside 0..40 mm are brought into it.
+  // Reads the values from the store; missing or unreadable ones keep the defaults, margins
+  // outside 0..40 mm are brought into it.
   void Load(TUserStore& store);
   // What OK does after the dialog: takes the values and writes them to the store.
   void Accept(const TPageSetup& values, TUserStore& store);
@@ -29,6 +56,8 @@ class TSetPageForm {
   int HorzMargin() const { return FValues.HorzMargin; }
   int VertMargin() const { return FValues.VertMargin; }
   bool NevNyomtat() const { return FValues.NevNyomtat; }
+  bool NamesEveryPage() const { return FValues.NamesEveryPage; }
+  TPrintRange Range() const { return FValues.Range; }
 
  private:
   TPageSetup FValues;

@@ -103,6 +103,30 @@ void TRecordPrint::Prepare() {
   FTop = FVMarg + HeaderHeight();
   FAxisH = YPToPrPoint(kXTengelyHeight);
   FXRes = static_cast<double>(FHorzRes) * FWindow.XFelb() / FPpi;
+
+  const double minIdo = FWindow.MinRelIdo(), maxIdo = FWindow.MaxRelIdo();
+  FFrom = minIdo;
+  FTo = std::max(minIdo, maxIdo);
+  if (FSetup.Range == TPrintRange::Visible) {
+    // The view, within the window's limits (a view wider than the record ends at its end).
+    const double left = FWindow.PozToIdo(0);
+    const double right = FWindow.PozToIdo(FWindow.CurveAreaWidth());
+    if (std::isfinite(left) && std::isfinite(right)) {
+      FFrom = std::clamp(left, FFrom, FTo);
+      FTo = std::clamp(right, FFrom, FTo);
+    }
+  }
+  const int firstW = FPageW - 2 * FHMarg - FNameW;
+  const int nextW = FSetup.NamesEveryPage ? firstW : FPageW - 2 * FHMarg;
+  if (FSetup.Range == TPrintRange::FitWidth) {
+    // One page across: the range fills the first page's printable width.
+    const double span = FTo - FFrom;
+    if (span > 0 && firstW > 0) FXRes = firstW / span;
+    FFirstMs = FNextMs = firstW > 0 ? std::max(span, 1.0) : 0;
+  } else {
+    FFirstMs = static_cast<double>(WidthMs(firstW));
+    FNextMs = static_cast<double>(WidthMs(nextW));
+  }
 }
 
 int TRecordPrint::HeaderHeight() {
@@ -113,19 +137,22 @@ int TRecordPrint::HeaderHeight() {
 
 bool TRecordPrint::PageWidthUsable() {
   Prepare();
-  return WidthMs(FPageW - 2 * FHMarg - FNameW) > 0 && WidthMs(FPageW - 2 * FHMarg) > 0;
+  return FFirstMs > 0 && FNextMs > 0;
 }
 
 int TRecordPrint::PageCount() {
   Prepare();
-  const int64_t minIdo = FWindow.MinRelIdo(), maxIdo = FWindow.MaxRelIdo();
-  const int64_t first = WidthMs(FPageW - 2 * FHMarg - FNameW);
-  const int64_t next = WidthMs(FPageW - 2 * FHMarg);
-  if (minIdo >= maxIdo || first <= 0 || next <= 0) return 1;
-  // The first page, then as many further pages as the rest needs.
-  const int64_t rest = maxIdo - (minIdo + first);
-  const int64_t count = 1 + (rest > 0 ? (rest + next - 1) / next : 0);
-  return static_cast<int>(std::min<int64_t>(count, INT_MAX));
+  if (FFrom >= FTo || FFirstMs <= 0 || FNextMs <= 0) return 1;
+  // The first page, then as many further pages as the rest needs (a rest below a µs, left by
+  // a view's fractional ends, needs none).
+  const double rest = FTo - (FFrom + FFirstMs);
+  const double count = 1 + (rest > 1e-3 ? std::ceil(rest / FNextMs - 1e-9) : 0);
+  return static_cast<int>(std::min<double>(count, INT_MAX));
+}
+
+double TRecordPrint::PageStart(int i) const {
+  if (i <= 1) return FFrom;
+  return FFrom + FFirstMs + (static_cast<double>(i) - 2) * FNextMs;
 }
 
 int TRecordPrint::VertPageCount() {
@@ -148,9 +175,7 @@ bool TRecordPrint::FilePrint(TCanvas& Canv, bool PView, int ElsoPage, int Utolso
                              int VertElsoPage, int VertUtolsoPage) {
   FPrinter.SetTitle("Tavlon - " + FWindow.FajlNev());
   if (!PageWidthUsable()) return false;  // also prepares the sizes
-  const int64_t firstMs = WidthMs(FPageW - 2 * FHMarg - FNameW);
-  const int64_t nextMs = WidthMs(FPageW - 2 * FHMarg);
-  const int64_t minIdo = FWindow.MinRelIdo(), maxIdo = FWindow.MaxRelIdo();
+  const int pages = PageCount();
 
   bool started = false, cancelled = false;
   int sheets = 0;
@@ -174,20 +199,15 @@ bool TRecordPrint::FilePrint(TCanvas& Canv, bool PView, int ElsoPage, int Utolso
     Canv.SetFontColor(kBlack);
 
     // The horizontal pages before ElsoPage are skipped by their times alone.
-    int i = std::max(1, ElsoPage);
-    int64_t start = minIdo;
-    if (i > 1) {
-      const int64_t before = firstMs + (int64_t{i} - 2) * nextMs;
-      start = before > maxIdo - minIdo ? maxIdo : minIdo + before;
-      if (start >= maxIdo) i = INT_MAX;  // no such page
-    }
-    for (; i <= UtolsoPage && !cancelled; ++i) {
-      const int64_t end = std::min(start + (i == 1 ? firstMs : nextMs), maxIdo);
-      const int pageW = static_cast<int>(
-          std::min<double>(std::ceil(static_cast<double>(FHorzRes) *
-                                     static_cast<double>(end - start) * FWindow.XFelb() / FPpi),
-                           double{INT_MAX / 4}));
-      const int x0 = i == 1 ? FHMarg + FNameW : FHMarg;
+    for (int i = std::max(1, ElsoPage); i <= std::min(UtolsoPage, pages) && !cancelled; ++i) {
+      const double start = PageStart(i);
+      const double end = std::min(start + (i == 1 ? FFirstMs : FNextMs), FTo);
+      const double scaled =
+          FSetup.Range == TPrintRange::FitWidth
+              ? std::ceil(FXRes * (end - start) - 1e-6)
+              : std::ceil(static_cast<double>(FHorzRes) * (end - start) * FWindow.XFelb() / FPpi);
+      const int pageW = static_cast<int>(std::clamp(scaled, 0.0, double{INT_MAX / 4}));
+      const int x0 = NamesOnPage(i) ? FHMarg + FNameW : FHMarg;
 
       int j = 1, y = FTop;
       if (inVert(j)) beginSheet();
@@ -215,8 +235,6 @@ bool TRecordPrint::FilePrint(TCanvas& Canv, bool PView, int ElsoPage, int Utolso
         DrawAxis(Canv, x0, y, start);
         sheetDone();
       }
-      start = end;
-      if (start >= maxIdo) break;
     }
   } catch (...) {
     if (!PView) FPrinter.EndDoc();
@@ -254,17 +272,18 @@ void TRecordPrint::DrawHeader(TCanvas& canvas, int i, int j) const {
   canvas.TextOut((FPageW - FHMarg - canvas.TextWidth(line)) / 2, FVMarg + titleH, line);
 }
 
-void TRecordPrint::DrawAxis(TCanvas& canvas, int x0, int y, int64_t start) const {
+void TRecordPrint::DrawAxis(TCanvas& canvas, int x0, int y, double start) const {
   TXTengelyParams a;
   a.LPos = x0;
   a.TPos = y;
   a.RPos = FPageW - FHMarg;
   a.BPos = y + FAxisH;
   a.XRes = FXRes;
-  a.MinIdo = static_cast<double>(start);
+  a.MinIdo = start;
   a.WindowXFelb = FWindow.XFelb();
-  a.MinRelIdo = FWindow.MinRelIdo();
-  a.MaxRelIdo = FWindow.MaxRelIdo();
+  // The ticks stay within the printed range.
+  a.MinRelIdo = static_cast<int>(std::floor(FFrom));
+  a.MaxRelIdo = static_cast<int>(std::ceil(FTo));
   a.Printing = true;
   a.PrinterDpiX = FHorzRes;
   a.PrinterDpiY = FVertRes;
@@ -274,8 +293,8 @@ void TRecordPrint::DrawAxis(TCanvas& canvas, int x0, int y, int64_t start) const
 }
 
 void TRecordPrint::DrawStrip(TCanvas& canvas, int ix, const TZirGraph& g, int i, int x0, int y,
-                             int h, int64_t start, int64_t end, int pageW) const {
-  if (i == 1 && FSetup.NevNyomtat) DrawNameCell(canvas, g, FHMarg, y, FHMarg + FNameW, y + h);
+                             int h, double start, double end, int pageW) const {
+  if (NamesOnPage(i)) DrawNameCell(canvas, g, FHMarg, y, FHMarg + FNameW, y + h);
 
   TGraphPaintParams p;
   p.L = x0;
@@ -283,7 +302,7 @@ void TRecordPrint::DrawStrip(TCanvas& canvas, int ix, const TZirGraph& g, int i,
   p.R = x0 + pageW;
   p.B = y + h;
   p.XRes = FXRes;
-  p.MinIdo = static_cast<double>(start);
+  p.MinIdo = start;
   p.Printing = true;
   p.ColorPrinter = FIsColorPrinter;
   p.VisibleGrid = FWindow.Settings().VisibleGrid;
@@ -303,8 +322,8 @@ void TRecordPrint::DrawStrip(TCanvas& canvas, int ix, const TZirGraph& g, int i,
                            static_cast<const TMarker*>(FWindow.JobbMarker())}) {
     if (m == nullptr) continue;
     const double t = m->PozicioIdo();
-    if (!(t > static_cast<double>(start) && t < static_cast<double>(end))) continue;
-    m->Print(canvas, FXRes, static_cast<double>(start), rect, valos, ix, YPToPrPoint(2),
+    if (!(t > start && t < end)) continue;
+    m->Print(canvas, FXRes, start, rect, valos, ix, YPToPrPoint(2),
              first != nullptr && m->KetMeresKell(*first), scale);
   }
 }

@@ -1,9 +1,10 @@
-// Printing a record window on landscape sheets: the record's time range cut into horizontal
-// pages at the window's zoom, the visible strips stacked down each of them and spilling onto
+// Printing a record window on landscape sheets: a time range of the record (the window's whole
+// range or the span it shows, at the window's zoom, or the whole range scaled to one page width)
+// cut into horizontal pages, the visible strips stacked down each of them and spilling onto
 // further sheets (vertical pages), each sheet with its header, page label and time axis, the
-// first horizontal page with the curve names. Strips, markers and the axis are drawn by the
-// record window's own routines, at the printer's scale; a preview draws the same sheets on any
-// canvas without a job.
+// curve names on the first horizontal page or on every one. Strips, markers and the axis are
+// drawn by the record window's own routines, at the printer's scale; a preview draws the same
+// sheets on any canvas without a job.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,8 @@ class TRecordPrint {
   // Vertical screen pixels to printer pixels.
   int YPToPrPoint(int pixel) const;
   // Whether a page's printable width (after the margins and the names column) holds at least
-  // one millisecond; without it the pages would never reach the end of the record.
+  // one millisecond (with the range scaled to one page: one printer pixel); without it the
+  // pages would never reach the end of the record.
   bool PageWidthUsable();
   bool IsColorPrinter() const { return FIsColorPrinter; }
   int HorzRes() const { return FHorzRes; }
@@ -61,14 +63,17 @@ class TRecordPrint {
   struct TSheet;
   void Prepare();
   int HeaderHeight();
-  // A printable width in printer pixels as whole ms (round half to even).
+  // A printable width in printer pixels as whole ms at the window's zoom (round half to even).
   int64_t WidthMs(int printerPixels) const;
+  // Where horizontal page i (from 1) begins, in ms.
+  double PageStart(int i) const;
+  bool NamesOnPage(int i) const { return FSetup.NevNyomtat && (i == 1 || FSetup.NamesEveryPage); }
   int ScreenToPrinterX(int px) const;
   int MmToPrinter(int mm, int dpi) const;
   void DrawHeader(TCanvas& canvas, int i, int j) const;
-  void DrawAxis(TCanvas& canvas, int x0, int y, int64_t start) const;
+  void DrawAxis(TCanvas& canvas, int x0, int y, double start) const;
   void DrawStrip(TCanvas& canvas, int ix, const TZirGraph& g, int i, int x0, int y, int h,
-                 int64_t start, int64_t end, int pageW) const;
+                 double start, double end, int pageW) const;
   void DrawNameCell(TCanvas& canvas, const TZirGraph& g, int left, int top, int right,
                     int bottom) const;
 
@@ -83,7 +88,11 @@ class TRecordPrint {
   int FPageW = 0, FPageH = 0;
   int FHMarg = 0, FVMarg = 0, FNameW = 0;
   int FTop = 0, FAxisH = 0;
+  // Printer pixels per ms.
   double FXRes = 0;
+  // The printed range and the ms of the first and of each further horizontal page.
+  double FFrom = 0, FTo = 0;
+  double FFirstMs = 0, FNextMs = 0;
   bool FIsColorPrinter = true;
 };
 

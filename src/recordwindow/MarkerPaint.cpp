@@ -28,6 +28,8 @@ void TMarker::Print(TCanvas& Canvas, double XRes, double MinIdo, const TPrintRec
   Canvas.LineTo(x, R.Bottom);
   if (!Valos) return;
   for (int r = 0; r < (KetMeres ? 2 : 1); ++r) {
+    // A box without a value (hidden on the screen) is left out; the other row keeps its place.
+    if (!GetVisible(Index, r)) continue;
     const std::string text = GetText(Index, r);
     const int w = Canvas.TextWidth(text);
     const int h = Canvas.TextHeight(text);

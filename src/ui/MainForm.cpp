@@ -683,10 +683,14 @@ void TMainForm::FilePrint(RecordWindow* window) {
 void TMainForm::FilePrintPreview(RecordWindow* window) {
   const TMDIChild* m = window->Model();
   if (!m) return;
-  preview_->Execute(*m, *printer_, pageSetup_.Values(), window->logicalDpiX(), PrintHeaderTexts(),
-                    [this, window] {
-                      if (ActiveRecordWindow() == window) FilePrint(window);
-                    });
+  // The range and the names chosen in the preview are kept as the page setup, so that the
+  // print it leads to has the pages it showed.
+  preview_->Execute(
+      *m, *printer_, pageSetup_.Values(), window->logicalDpiX(), PrintHeaderTexts(),
+      [this, window] {
+        if (ActiveRecordWindow() == window) FilePrint(window);
+      },
+      [this](const TPageSetup& setup) { pageSetup_.Accept(setup, store_); });
 }
 
 void TMainForm::PrintWithPlotwell(RecordWindow* window) {

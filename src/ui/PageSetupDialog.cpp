@@ -1,6 +1,7 @@
 #include "ui/PageSetupDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -9,6 +10,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "ui/RecordPrinting.h"
 
 namespace tavlon::ui {
 
@@ -45,6 +48,15 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent) {
   names_ = new QCheckBox(tr("Print curve names"), this);
   names_->setChecked(true);
   layout->addWidget(names_);
+  namesEveryPage_ = new QCheckBox(tr("Channel names on every page"), this);
+  layout->addWidget(namesEveryPage_);
+  connect(names_, &QCheckBox::toggled, namesEveryPage_, &QWidget::setEnabled);
+
+  auto* rangeLayout = new QFormLayout;
+  range_ = new QComboBox(this);
+  FillPrintRanges(*range_);
+  rangeLayout->addRow(tr("Range:"), range_);
+  layout->addLayout(rangeLayout);
 
   auto* buttons = new QDialogButtonBox(this);
   timeWindow_ = buttons->addButton(tr("Time window"), QDialogButtonBox::ActionRole);
@@ -68,12 +80,17 @@ bool PageSetupDialog::Execute(TSetPageForm& form, TUserStore& store, QWidget* ce
   vert_->setValue(form.VertMargin());
   horz_->setValue(form.HorzMargin());
   names_->setChecked(form.NevNyomtat());
+  namesEveryPage_->setChecked(form.NamesEveryPage());
+  namesEveryPage_->setEnabled(form.NevNyomtat());
+  SetPrintRange(*range_, form.Range());
   if (centreOn) {
     adjustSize();
     move(centreOn->frameGeometry().center() - QPoint(width() / 2, height() / 2));
   }
   if (exec() != QDialog::Accepted) return false;
-  form.Accept(TPageSetup{horz_->value(), vert_->value(), names_->isChecked()}, store);
+  form.Accept(TPageSetup{horz_->value(), vert_->value(), names_->isChecked(),
+                         namesEveryPage_->isChecked(), ChosenPrintRange(*range_)},
+              store);
   return true;
 }
 

@@ -1,5 +1,6 @@
-// "Page Setup" (TSetPageForm): the margins and whether the curve names are printed; the
-// orientation is always landscape. OK writes the values to the per-user store.
+// "Page Setup" (TSetPageForm): the margins, whether the curve names are printed (and on every
+// page), and the time range the pages cover; the orientation is always landscape. OK writes the
+// values to the per-user store.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include "print/PageSetup.h"
 
 class QCheckBox;
+class QComboBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -32,6 +34,8 @@ class PageSetupDialog : public QDialog {
   QSpinBox* VertMargin() const { return vert_; }
   QSpinBox* HorzMargin() const { return horz_; }
   QCheckBox* PrintNames() const { return names_; }
+  QCheckBox* NamesEveryPage() const { return namesEveryPage_; }
+  QComboBox* Range() const { return range_; }
   QPushButton* TimeWindowButton() const { return timeWindow_; }
 
  private:
@@ -40,6 +44,8 @@ class PageSetupDialog : public QDialog {
   QSpinBox* vert_ = nullptr;
   QSpinBox* horz_ = nullptr;
   QCheckBox* names_ = nullptr;
+  QCheckBox* namesEveryPage_ = nullptr;
+  QComboBox* range_ = nullptr;
   QPushButton* timeWindow_ = nullptr;
   std::function<void()> onTimeWindow_;
 };

@@ -1,5 +1,7 @@
 #include "ui/PrintPreviewDialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +36,13 @@ PrintPreviewDialog::PrintPreviewDialog(QWidget* parent) : QDialog(parent) {
   bar->addWidget(new QLabel(tr("Sheet:"), this));
   bar->addWidget(sheet_);
   bar->addWidget(label_);
+  bar->addSpacing(16);
+  range_ = new QComboBox(this);
+  FillPrintRanges(*range_);
+  bar->addWidget(new QLabel(tr("Range:"), this));
+  bar->addWidget(range_);
+  namesEveryPage_ = new QCheckBox(tr("Channel names on every page"), this);
+  bar->addWidget(namesEveryPage_);
   bar->addStretch();
   layout->addLayout(bar);
   view_ = new QLabel(this);
@@ -50,20 +59,39 @@ PrintPreviewDialog::PrintPreviewDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
   connect(page_, &QSpinBox::valueChanged, this, &PrintPreviewDialog::Redraw);
   connect(sheet_, &QSpinBox::valueChanged, this, &PrintPreviewDialog::Redraw);
+  connect(range_, &QComboBox::currentIndexChanged, this, &PrintPreviewDialog::SetupChanged);
+  connect(namesEveryPage_, &QCheckBox::toggled, this, &PrintPreviewDialog::SetupChanged);
 }
 
 void PrintPreviewDialog::Execute(const TMDIChild& window, const QPrinter& printer,
                                  const TPageSetup& setup, int screenPpi,
-                                 const TPrintHeaderTexts& texts,
-                                 const std::function<void()>& print) {
+                                 const TPrintHeaderTexts& texts, const std::function<void()>& print,
+                                 const std::function<void(const TPageSetup&)>& changed) {
   window_ = &window;
   printer_ = &printer;
   setup_ = setup;
   ppi_ = screenPpi;
   texts_ = texts;
+  changed_ = changed;
+  {
+    const QSignalBlocker a(range_), b(namesEveryPage_);
+    SetPrintRange(*range_, setup.Range);
+    namesEveryPage_->setChecked(setup.NamesEveryPage);
+    namesEveryPage_->setEnabled(setup.NevNyomtat);
+  }
+  Recount();
+  const bool chosen = exec() == QDialog::Accepted;
+  window_ = nullptr;
+  printer_ = nullptr;
+  changed_ = nullptr;
+  if (chosen && print) print();
+}
+
+void PrintPreviewDialog::Recount() {
+  if (!window_ || !printer_) return;
   // Counted at the preview's resolution, like the sheets it draws.
-  ImagePrinterDevice device(printer, kPreviewDpi);
-  TRecordPrint counter(window, device, setup, screenPpi);
+  ImagePrinterDevice device(*printer_, kPreviewDpi);
+  TRecordPrint counter(*window_, device, setup_, ppi_);
   {
     const QSignalBlocker a(page_), b(sheet_);
     page_->setRange(1, counter.PageCount());
@@ -72,10 +100,13 @@ void PrintPreviewDialog::Execute(const TMDIChild& window, const QPrinter& printe
     sheet_->setValue(1);
   }
   Redraw();
-  const bool chosen = exec() == QDialog::Accepted;
-  window_ = nullptr;
-  printer_ = nullptr;
-  if (chosen && print) print();
+}
+
+void PrintPreviewDialog::SetupChanged() {
+  setup_.Range = ChosenPrintRange(*range_);
+  setup_.NamesEveryPage = namesEveryPage_->isChecked();
+  if (changed_) changed_(setup_);
+  Recount();
 }
 
 void PrintPreviewDialog::Redraw() {

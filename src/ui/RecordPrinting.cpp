@@ -1,6 +1,7 @@
 #include "ui/RecordPrinting.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -29,6 +30,24 @@ class WaitCursor {
 };
 
 }  // namespace
+
+void FillPrintRanges(QComboBox& box) {
+  box.clear();
+  for (const TPrintRange range : kPrintRanges)
+    box.addItem(Tq(PrintRangeCaption(range)), static_cast<int>(range));
+}
+
+void SetPrintRange(QComboBox& box, TPrintRange range) {
+  const int index = box.findData(static_cast<int>(range));
+  if (index >= 0) box.setCurrentIndex(index);
+}
+
+TPrintRange ChosenPrintRange(const QComboBox& box) {
+  const QVariant data = box.currentData();
+  for (const TPrintRange range : kPrintRanges)
+    if (data.isValid() && data.toInt() == static_cast<int>(range)) return range;
+  return TPrintRange::Whole;
+}
 
 QFont PrintFont(TCanvasFont font) {
   const QtCanvasFonts fonts = PrintFonts();

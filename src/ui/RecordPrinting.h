@@ -16,6 +16,7 @@
 #include "print/RecordPrint.h"
 #include "ui/QtCanvas.h"
 
+class QComboBox;
 class QWidget;
 
 namespace tavlon::ui {
@@ -78,6 +79,12 @@ class ImagePrinterDevice : public TPrinterDevice {
   int colors_;
   QImage image_;
 };
+
+// The choices of the printed time range in a combo box (the range as the item's data), one
+// chosen, and the chosen one.
+void FillPrintRanges(QComboBox& box);
+void SetPrintRange(QComboBox& box, TPrintRange range);
+TPrintRange ChosenPrintRange(const QComboBox& box);
 
 // The font of a canvas font kind among the print fonts.
 QFont PrintFont(TCanvasFont font);

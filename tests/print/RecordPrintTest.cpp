@@ -135,6 +135,94 @@ TEST(RecordPrintTest, TheNamesColumnShortensOnlyTheFirstPage) {
   EXPECT_EQ(printer.Calls, (std::vector<std::string>{"begin", "new", "new", "new", "end"}));
 }
 
+TEST(RecordPrintTest, TheRangeChoosesTheTimesAndTheScaleOfThePages) {
+  // 0..3000 ms at 1 px/ms, a view of 1500 px from 700 ms, the left marker at 1500 ms; 1000 px
+  // pages, the first with the 124 px names column.
+  auto w = FlatWindow();
+  w->SetCurveAreaSize(1500, 600);
+  w->SetAblakPozicio(700);
+  ASSERT_DOUBLE_EQ(w->PozToIdo(0), 700);
+  w->MarkerIdoBeallit(true, 1500);
+  struct Case {
+    TPrintRange range;
+    std::vector<int> widths;  // of each page's strips, px
+    size_t markerPage;
+    int markerX;
+  };
+  const Case cases[] = {
+      // 0-876, 876-1876 (the marker 624 ms in), 1876-2876, 2876-3000.
+      {TPrintRange::Whole, {876, 1000, 1000, 124}, 1, 624},
+      // 700-1576 (the marker 800 ms in), 1576-2200.
+      {TPrintRange::Visible, {876, 624}, 0, 124 + 800},
+      // 0-3000 ms in 876 px: the marker half way.
+      {TPrintRange::FitWidth, {876}, 0, 124 + 438},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(PrintRangeKey(c.range));
+    TRecordingCanvas canvas;
+    TFakePrinter printer(canvas);
+    TPageSetup setup = NoMargins(true);
+    setup.Range = c.range;
+    TRecordPrint print(*w, printer, setup);
+    const int n = print.PageCount();
+    ASSERT_EQ(n, static_cast<int>(c.widths.size()));
+    ASSERT_TRUE(print.FilePrint(canvas, false, 1, n, 1, 1));
+    ASSERT_EQ(printer.SheetStarts.size(), c.widths.size());
+    const int top = 2 * canvas.TextHeightPx + 8;  // title, marker line, 2 mm
+    const int bottom = top + w->ZirGraphs()[0]->Height;
+    for (size_t k = 0; k < c.widths.size(); ++k) {
+      const int x0 = k == 0 ? 124 : 0;
+      const auto tops = StripTops(printer.Sheet(k), x0, top);
+      ASSERT_FALSE(tops.empty()) << k;
+      EXPECT_EQ(tops.front().X2, x0 + c.widths[k]) << k;
+      std::vector<int> markers;
+      for (const auto& op : printer.Sheet(k))
+        if (op.Kind == TCanvasOp::LineTo && op.X1 == op.X2 && op.Y1 == top && op.Y2 == bottom &&
+            op.X1 > x0 && op.X1 < x0 + c.widths[k])
+          markers.push_back(op.X1);
+      EXPECT_EQ(markers, k == c.markerPage ? std::vector<int>{c.markerX} : std::vector<int>{}) << k;
+    }
+  }
+  // A view wider than the record prints the whole range.
+  w->SetCurveAreaSize(4000, 600);
+  TRecordingCanvas canvas;
+  TFakePrinter printer(canvas);
+  TPageSetup setup = NoMargins(true);
+  setup.Range = TPrintRange::Visible;
+  EXPECT_EQ(TRecordPrint(*w, printer, setup).PageCount(), 4);
+}
+
+TEST(RecordPrintTest, NamesOnEveryPageNarrowEveryPage) {
+  auto w = FlatWindow();
+  TRecordingCanvas canvas;
+  TFakePrinter printer(canvas);
+  printer.W = 700;
+  // 576 ms beside the 124 px names, 700 ms without: 0-576, then 700 ms pages make 5 pages;
+  // the names on every page make 6 of 576 ms (the last 3000 - 5 * 576 = 120 ms).
+  TPageSetup setup = NoMargins(true);
+  EXPECT_EQ(TRecordPrint(*w, printer, setup).PageCount(), 5);
+  setup.NamesEveryPage = true;
+  TRecordPrint print(*w, printer, setup);
+  ASSERT_EQ(print.PageCount(), 6);
+  ASSERT_TRUE(print.FilePrint(canvas, false, 1, 6, 1, 1));
+  ASSERT_EQ(printer.SheetStarts.size(), 6u);
+  const int top = canvas.TextHeightPx + 8;
+  for (size_t k = 0; k < 6; ++k) {
+    EXPECT_TRUE(HasText(printer.Sheet(k), "U1")) << k;
+    const auto tops = StripTops(printer.Sheet(k), 124, top);
+    ASSERT_FALSE(tops.empty()) << k;
+    EXPECT_EQ(tops.front().X2, 124 + (k < 5 ? 576 : 120)) << k;
+  }
+  // Without the names column there is nothing to repeat: 700 ms pages.
+  setup.NevNyomtat = false;
+  canvas.Ops.clear();
+  printer.SheetStarts.clear();
+  TRecordPrint none(*w, printer, setup);
+  ASSERT_EQ(none.PageCount(), 5);
+  ASSERT_TRUE(none.FilePrint(canvas, false, 1, 5, 1, 1));
+  EXPECT_FALSE(HasText(canvas.Ops, "U1"));
+}
+
 TEST(RecordPrintTest, StripsSpillOntoFurtherSheetsAndAnOversizedFirstStripLeavesAnEmptySheet) {
   auto w = FlatWindow(5);
   const int h = w->ZirGraphs()[0]->Height;
@@ -302,4 +390,28 @@ TEST(PageSetupTest, StoredValuesAreReadWithinRangeAndWrittenOnAccept) {
   TSetPageForm again;
   again.Load(store);
   EXPECT_EQ(again.Values(), (TPageSetup{5, 7, true}));
+}
+
+TEST(PageSetupTest, TheRangeAndTheNamesOnEveryPageAreKept) {
+  TMemoryStore store;
+  TSetPageForm form;
+  // Nothing stored (a setup written before these choices): the whole range, names once.
+  store.Values = {{"HorizontalMargin", "5"}, {"VerticalMargin", "7"}, {"PrintCurveNames", "Y"}};
+  form.Load(store);
+  EXPECT_EQ(form.Values(), (TPageSetup{5, 7, true, false, TPrintRange::Whole}));
+  const std::pair<TPrintRange, const char*> words[] = {{TPrintRange::Whole, "whole"},
+                                                       {TPrintRange::Visible, "visible"},
+                                                       {TPrintRange::FitWidth, "fit-width"}};
+  for (const auto& [range, word] : words) {
+    form.Accept(TPageSetup{5, 7, true, true, range}, store);
+    EXPECT_EQ(store.Values["PrintRange"], word);
+    TSetPageForm again;
+    again.Load(store);
+    EXPECT_EQ(again.Values(), (TPageSetup{5, 7, true, true, range})) << word;
+  }
+  store.Values["PrintRange"] = "everything";
+  store.Values["PrintNamesEveryPage"] = "N";
+  form.Load(store);
+  EXPECT_EQ(form.Range(), TPrintRange::Whole);
+  EXPECT_FALSE(form.NamesEveryPage());
 }

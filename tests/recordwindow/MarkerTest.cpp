@@ -561,6 +561,41 @@ TEST_F(MarkerTest, PrintPlacesTheBoxesOnThePage) {
   EXPECT_EQ(d.OfKind(test::TCanvasOp::TextOut).size(), 0u);
 }
 
+TEST_F(MarkerTest, PrintLeavesOutTheBoxesThatHaveNoValue) {
+  // The right marker shows no harmonic: its fundamental box is hidden on the screen, and on
+  // paper it is left out too (no empty frame), while the RMS row above keeps its place.
+  w_->MarkerIdoBeallit(true, 50);
+  w_->MarkerIdoBeallit(false, 70);
+  const TPrintRect r{100, 10, 1100, 210};
+  const TMarkerPrintScale scale{6, 2};
+  struct Case {
+    bool twoRows;
+    // Printed rows of the left and of the right marker, from the bottom.
+    std::vector<int> left, right;
+  };
+  const Case cases[] = {{true, {0, 1}, {1}}, {false, {0}, {}}};
+  for (const Case& c : cases) {
+    w_->SetKetMeres(c.twoRows);
+    SetTypes(mtFFT1, mtRMS);
+    ASSERT_FALSE(w_->JobbMarker()->GetVisible(0, 0));
+    for (const TMarker* m : {static_cast<const TMarker*>(w_->BalMarker()),
+                             static_cast<const TMarker*>(w_->JobbMarker())}) {
+      const std::vector<int>& rows = m->IsBal() ? c.left : c.right;
+      test::TRecordingCanvas canvas;
+      m->Print(canvas, 2.0, 0.0, r, true, 0, 4, true, scale);
+      // The marker line and one outline of four lines per box.
+      EXPECT_EQ(canvas.OfKind(test::TCanvasOp::LineTo).size(), 1 + 4 * rows.size())
+          << m->Nev() << " " << c.twoRows;
+      const auto texts = canvas.OfKind(test::TCanvasOp::TextOut);
+      ASSERT_EQ(texts.size(), rows.size()) << m->Nev() << " " << c.twoRows;
+      for (size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(texts[k].Text, m->GetText(0, rows[k]));
+        EXPECT_EQ(texts[k].Y1, 210 - 4 - 13 * (rows[k] + 1));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 TEST(MarkerDrag, AMarkerStaysOnTheData) {

@@ -1,5 +1,6 @@
 // Printing in the main window under the offscreen platform: the pages of a record into a PDF,
-// the Page Setup dialog and its store, the preview, and the hand-off to Plotwell.
+// the printed range and the names on every page, the Page Setup dialog and its store, the
+// preview, and the hand-off to Plotwell.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include "app/CliRender.h"
 #include "common/TempDir.h"
 #include "print/RecordPrint.h"
+#include "recgen/RecordGenerator.h"
 #include "support/FileNames.h"
 #include "ui/MainForm.h"
 #include "ui/PageSetupDialog.h"
@@ -49,6 +51,21 @@ int PdfPages(const std::string& path, bool* landscape = nullptr) {
     *landscape = m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
   }
   return static_cast<int>(text.count(page));
+}
+
+// A short generated record: 3 analog and 1 digital channel, 200 ms at 2 kHz from -100 ms.
+std::string ShortRecord(const tavlon::test::TempDir& dir) {
+  const std::string path = dir.File("short.cfg");
+  const std::string error =
+      gen::WriteRecord(gen::SimplePlan(gen::DataType::Binary, 3, 1, 2000, 0.2), path);
+  return error.empty() ? path : std::string();
+}
+
+// Puts the page setup back to its defaults for the other tests.
+void ResetPageSetup() {
+  SettingsUserStore store;
+  TSetPageForm reset;
+  reset.Accept(TPageSetup(), store);
 }
 
 }  // namespace
@@ -130,6 +147,90 @@ class PrintUiTest : public QObject {
     QCOMPARE(files, 1);
   }
 
+  void TheCliRangeAndNamesChooseThePages() {
+    tavlon::test::TempDir dir;
+    const std::string record = ShortRecord(dir);
+    QVERIFY(!record.empty());
+    const std::string pdf = dir.File("range.pdf");
+    auto sheets = [&](std::vector<std::string> options) {
+      std::vector<std::string> args = {record, pdf, "--zoom", "9"};
+      args.insert(args.end(), options.begin(), options.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      std::ostringstream out, err;
+      const int rc = cli::RunPrint(static_cast<int>(argv.size()), argv.data(), out, err);
+      return rc == 0 ? PdfPages(pdf) : -rc;
+    };
+    // At 100 px/ms the record's 200 ms and more are 20000 px: many pages across. One page
+    // across has only the sheets the strips need; every sheet count is a multiple of them.
+    const int whole = sheets({});
+    const int fit = sheets({"--range", "fit-width"});
+    const int visible = sheets({"--range", "visible"});
+    QVERIFY(fit >= 1);
+    QCOMPARE(sheets({"--range", "whole"}), whole);
+    QCOMPARE(whole % fit, 0);
+    QCOMPARE(visible % fit, 0);
+    QVERIFY(whole / fit >= 10);
+    // The view of 1600 px is 16 ms at most, on pages of 7 ms or more.
+    QVERIFY(visible / fit >= 1 && visible / fit <= 3);
+    // Names on every page leave less room for the curves on the pages after the first.
+    QVERIFY(sheets({"--names-every-page"}) > whole);
+    QCOMPARE(sheets({"--range", "fit-width", "--names-every-page"}), fit);
+    QCOMPARE(sheets({"--range", "all"}), -2);
+    // The page limit still holds: the whole range is refused where one page across fits.
+    QCOMPARE(sheets({"--max-pages", std::to_string(fit)}), -1);
+    QCOMPARE(sheets({"--range", "fit-width", "--max-pages", std::to_string(fit)}), fit);
+  }
+
+  void ThePreviewShowsAndKeepsTheRangeThePrintUses() {
+    ResetPageSetup();
+    tavlon::test::TempDir dir;
+    const std::string record = ShortRecord(dir);
+    QVERIFY(!record.empty());
+    TMainForm form;
+    form.show();
+    RecordWindow* w = tavlon::test::OpenRecord(form, record);
+    QVERIFY(w);
+    QVERIFY(w->Model()->SetXFelbIx(9));  // 100 px/ms
+    const std::string pdf = dir.File("preview.pdf");
+    QPrinter& printer = form.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+
+    int whole = 0, visible = 0, fit = 0, fitSheets = 0;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      PrintPreviewDialog* p = form.Preview();
+      QCOMPARE(ChosenPrintRange(*p->Range()), TPrintRange::Whole);
+      whole = p->Page()->maximum();
+      SetPrintRange(*p->Range(), TPrintRange::Visible);
+      visible = p->Page()->maximum();
+      SetPrintRange(*p->Range(), TPrintRange::FitWidth);
+      fit = p->Page()->maximum();
+      fitSheets = p->Sheet()->maximum();
+      p->NamesEveryPage()->setChecked(true);
+      seen = true;
+      p->reject();
+    });
+    form.Action(TCommandId::FilePrintPreview1)->trigger();
+    QVERIFY(seen);
+    QVERIFY(whole >= 10);
+    QVERIFY(visible >= 1 && visible < whole);
+    QCOMPARE(fit, 1);
+    // Kept as the page setup, also for a new main window.
+    QCOMPARE(form.PageSetup().Range(), TPrintRange::FitWidth);
+    QVERIFY(form.PageSetup().NamesEveryPage());
+    {
+      TMainForm again;
+      QCOMPARE(again.PageSetup().Range(), TPrintRange::FitWidth);
+      QVERIFY(again.PageSetup().NamesEveryPage());
+    }
+    // The print has the sheets the preview showed.
+    QVERIFY(form.PrintPages(w, 1, 1));
+    QCOMPARE(PdfPages(pdf), fitSheets);
+    ResetPageSetup();
+  }
+
   void PageSetupIsKeptInThePerUserStore() {
     TMainForm form;
     bool answered = false;
@@ -141,20 +242,21 @@ class PrintUiTest : public QObject {
       d->VertMargin()->setValue(25);
       d->HorzMargin()->setValue(5);
       d->PrintNames()->setChecked(false);
+      QVERIFY(!d->NamesEveryPage()->isEnabled());
+      d->NamesEveryPage()->setChecked(true);
+      SetPrintRange(*d->Range(), TPrintRange::Visible);
       answered = true;
       d->accept();
     });
     form.Action(TCommandId::FilePageSetting1)->setEnabled(true);
     form.Action(TCommandId::FilePageSetting1)->trigger();
     QVERIFY(answered);
-    QCOMPARE(form.PageSetup().Values(), (TPageSetup{5, 25, false}));
+    const TPageSetup chosen{5, 25, false, true, TPrintRange::Visible};
+    QCOMPARE(form.PageSetup().Values(), chosen);
     // A new main window reads them back.
     TMainForm again;
-    QCOMPARE(again.PageSetup().Values(), (TPageSetup{5, 25, false}));
-    // Put back for the other tests.
-    SettingsUserStore store;
-    TSetPageForm reset;
-    reset.Accept(TPageSetup(), store);
+    QCOMPARE(again.PageSetup().Values(), chosen);
+    ResetPageSetup();
   }
 
   void ThePreviewDrawsTheSheets() {
