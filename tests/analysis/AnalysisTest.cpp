@@ -78,7 +78,8 @@ TEST(Analysis, TheJsonOfAFaultRecord) {
             (std::set<std::string>{"inception_ms", "inception_time", "clearing_ms", "duration_ms",
                                    "duration_cycles", "type", "phases", "earthed", "peak_current",
                                    "fault_current_rms", "prefault_current_rms", "min_voltage_rms",
-                                   "trip_ms", "pole_open_ms", "breaker_ms"}));
+                                   "trip_ms", "pole_open_ms", "breaker_ms", "breaker_change_ms",
+                                   "breaker_opened", "phasors"}));
   EXPECT_EQ(e["type"], "CG");
   EXPECT_EQ(e["phases"], "C");
   EXPECT_EQ(e["earthed"], true);
@@ -120,8 +121,9 @@ TEST(Analysis, WithoutTripOrClearingTheirFieldsAreNull) {
   const nlohmann::json& e = j["events"][0];
   EXPECT_EQ(e["type"], "AB");
   EXPECT_EQ(e["earthed"], false);
-  for (const char* key : {"clearing_ms", "duration_ms", "duration_cycles", "trip_ms",
-                          "pole_open_ms", "breaker_ms", "inception_time"})
+  for (const char* key :
+       {"clearing_ms", "duration_ms", "duration_cycles", "trip_ms", "pole_open_ms", "breaker_ms",
+        "inception_time", "breaker_change_ms", "breaker_opened"})
     EXPECT_TRUE(e[key].is_null()) << key;
   EXPECT_NE(j["notes"].dump().find("still on at the end of the record"), std::string::npos);
   // The fault current comes from the last cycle of the record.
