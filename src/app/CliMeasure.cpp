@@ -123,7 +123,8 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "the record has " << count << " channels\n";
     return 2;
   }
-  k.EgyPeriodus = rec->LineFrek().EgyPeriodus();
+  k.EgyPeriodus = window && window->UsedFrequency() > 0 ? 1000.0 / window->UsedFrequency()
+                                                        : MeasuringPeriod(curves, *rec);
   const TZirCurve* secondCurve = second > 0 ? all[static_cast<size_t>(second - 1)] : nullptr;
   const std::optional<double> result =
       MeresErtek(tip, *all[static_cast<size_t>(channel - 1)], secondCurve, k);

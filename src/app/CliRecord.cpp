@@ -1,7 +1,9 @@
 #include "app/CliRecord.h"
 
+#include <cmath>
 #include <filesystem>
 
+#include "analysis/Analysis.h"
 #include "recordwindow/DimFrm.h"
 #include "session/RecordAnalysis.h"
 #include "session/RecordDocument.h"
@@ -69,6 +71,20 @@ std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& mess
   if (window->Settings().MeasuredFrequency) MeasureFrequency(record);
   window->Adopt(std::move(record));
   return window;
+}
+
+double MeasuringPeriod(const TZirCurves& curves, const TCfgAdat2& record) {
+  const double stated = record.LineFrek().LineFrek();
+  const std::string folder = DataFolder("Tavlon", false);
+  TKxIniFile ini(folder + "Tavlon.ini");
+  TOptionsDlg settings(&ini, folder);
+  const bool measured = ui::RecordWindowSettingsFrom(settings).MeasuredFrequency;
+  const double hz = measured ? analysis::UsedFrequency(stated,
+                                                       analysis::MeasureFrequency(AnalysisInputFrom(
+                                                           curves, stated, record.RogzIdo())),
+                                                       false)
+                             : stated;
+  return hz > 0 && std::isfinite(hz) ? 1000.0 / hz : record.LineFrek().EgyPeriodus();
 }
 
 bool AddCalcCurves(TMDIChild& window, const std::vector<std::string>& calcs,

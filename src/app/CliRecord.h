@@ -25,6 +25,11 @@ bool ReadDocument(const std::string& name, TLoadedRecord& record, std::string& m
 // with the reader's message.
 std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& message);
 
+// The period (ms) a record window measures one-cycle quantities over: of the signals'
+// frequency where they are more than 2 % off the record's stated one and the user's settings
+// say to use it, else of the stated one.
+double MeasuringPeriod(const TZirCurves& curves, const TCfgAdat2& record);
+
 // The calculated curves of --calc texts ("TYPE,ID1,ID2,A,B,C", the operation and identifiers
 // as a record's INF side file holds them), made by the window and appended after its strips
 // as calc1, calc2, …. False with a message when one names an unknown operation or source, or

@@ -523,6 +523,17 @@ TEST_F(Cli, MeasurementsUseTheSignalsFrequencyWhenTheRecordStatesAnother) {
   double rms = 0;
   ASSERT_TRUE(w->ZirCurves().Items(0).RMSSzamol(k, rms));
   EXPECT_NEAR(rms * 1000, want.prefaultVoltageRms[0], 0.002 * want.prefaultVoltageRms[0]);
+  // So does tavlon-cli measure, which reads the record's channels without a window; also with
+  // a derived curve, which makes one.
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"--derive", "rms:1"}}) {
+    std::vector<std::string> args = {cfg, "--type", "rms", "--channel", "1", "--left", "12.3"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Result m = Measure(args);
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_NEAR(std::stod(m.out) * 1000, want.prefaultVoltageRms[0],
+                0.002 * want.prefaultVoltageRms[0]);
+  }
 
   // The same record with the setting off measures at the stated 50 Hz.
   TRecordWindowSettings off = w->Settings();
