@@ -28,6 +28,11 @@ endfunction()
 if(TAVLON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's flow analysis of sanitized code reports uninitialised reads inside the standard
+  # library's own templates (std::regex, std::function) that are not there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 if(TAVLON_FUZZ)
   # Coverage for libFuzzer in every library the fuzz targets link.
