@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -63,21 +62,41 @@ std::vector<std::string> PageTexts(const std::string& pdf) {
   return pages;
 }
 
-// Each page's width and height in points.
+// Each page's width and height in points, from pdfinfo's "Page    1 size: 595 x 842 pts" lines.
 std::vector<std::pair<double, double>> PageSizes(const std::string& pdf, size_t pages) {
   const std::string info = Output("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(pdf));
   std::vector<std::pair<double, double>> sizes;
-  const std::regex line(R"(Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts)");
-  for (std::sregex_iterator it(info.begin(), info.end(), line), end; it != end; ++it)
-    sizes.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  std::istringstream lines(info);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Page", 0) != 0) continue;
+    const size_t at = line.find(" size:");
+    if (at == std::string::npos) continue;
+    std::istringstream fields(line.substr(at + 6));
+    double w = 0, h = 0;
+    std::string by, unit;
+    if (fields >> w >> by >> h >> unit && by == "x" && unit == "pts") sizes.emplace_back(w, h);
+  }
   return sizes;
 }
 
+// The numbers with a decimal point in a text ("-12.5", "3.25"), in their order.
 std::vector<double> Numbers(const std::string& text) {
   std::vector<double> out;
-  const std::regex number(R"(-?\d+\.\d+)");
-  for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
-    out.push_back(std::stod(it->str()));
+  auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  for (size_t i = 0; i < text.size();) {
+    if (!digit(i)) {
+      ++i;
+      continue;
+    }
+    size_t start = i > 0 && text[i - 1] == '-' ? i - 1 : i;
+    while (digit(i)) ++i;
+    if (i < text.size() && text[i] == '.' && digit(i + 1)) {
+      ++i;
+      while (digit(i)) ++i;
+      out.push_back(std::stod(text.substr(start, i - start)));
+    }
+  }
   return out;
 }
 
