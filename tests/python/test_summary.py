@@ -164,3 +164,17 @@ def test_the_example_writes_the_rows_of_a_local_run(distributed, tmp_path, batch
     )
     rows = [json.loads(line) for line in out.read_text(encoding="utf-8").splitlines()]
     assert rows == tavlon.summary([batch / "sub", SAMPLES], priority=True)
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: tavlon._core._summarise_entry(b"", roles=None, line=None),
+        lambda: tavlon._core._summarise_entry(b"E" + b"\xff" * 8, roles=None, line=None),
+        lambda: tavlon._core._summary_rows([b"R\x01\x00"], priority=False),
+        lambda: tavlon._core._summary_rows([b"E" + bytes(32)], priority=False),
+    ],
+)
+def test_damaged_tokens_between_client_and_workers_are_refused(call):
+    with pytest.raises(ValueError, match="summary"):
+        call()
