@@ -5,32 +5,11 @@
 #include <memory>
 
 #include "analysis/Derived.h"
+#include "session/RecordAnalysis.h"
 
 namespace tavlon::cli {
 
 namespace {
-
-// One curve's samples as the computation reads them.
-struct Samples {
-  std::vector<double> times, values;
-  std::vector<uint8_t> valid;
-};
-
-Samples Read(const TZirCurve& c) {
-  Samples s;
-  const int n = c.PointCount();
-  s.times.resize(static_cast<size_t>(n));
-  s.values.resize(static_cast<size_t>(n));
-  s.valid.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const size_t k = static_cast<size_t>(i);
-    s.times[k] = c.X(i);
-    double v = 0;
-    s.valid[k] = c.ValidY(i, v);
-    s.values[k] = v;
-  }
-  return s;
-}
 
 // The scale the strip shows: the range of the valid values, a band around a flat curve.
 void FitScale(TZirCurve& c, const std::vector<double>& values) {
@@ -91,18 +70,14 @@ bool AddDerivedCurves(TMDIChild& window, const std::vector<std::string>& texts,
       }
       curves.push_back(c);
     }
-    std::vector<Samples> samples;
-    for (const TZirCurve* c : curves) samples.push_back(Read(*c));
-    std::vector<analysis::DerivedSource> sources;
-    for (size_t k = 0; k < curves.size(); ++k)
-      sources.push_back({curves[k]->Name(), curves[k]->Units(), samples[k].times, samples[k].values,
-                         samples[k].valid});
     const TZirCurve* first = curves[0];
-    const analysis::DerivedCurve d = analysis::ComputeDerived(request, sources, frequency, error);
+    const analysis::DerivedCurve d = DeriveFromCurves(request, curves, frequency, error);
     if (!error.empty()) {
       message = quoted + error;
       return false;
     }
+    std::vector<double> times(static_cast<size_t>(first->PointCount()));
+    for (size_t i = 0; i < times.size(); ++i) times[i] = first->X(static_cast<int>(i));
     std::vector<uint8_t> notValid(d.valid.size());
     for (size_t i = 0; i < d.valid.size(); ++i) notValid[i] = !d.valid[i];
     std::vector<double> values = d.values;
@@ -113,7 +88,7 @@ bool AddDerivedCurves(TMDIChild& window, const std::vector<std::string>& texts,
     }
     auto curve = std::make_unique<TZirCurve>();
     curve->BeginUpdate();
-    curve->SetSamples(values, samples[0].times, notValid);
+    curve->SetSamples(values, times, notValid);
     curve->SetJelTip(JelTip_valos);
     curve->SetName(d.name);
     curve->SetUnits(d.unit);

@@ -77,6 +77,14 @@ py::array_t<bool> Validity(const TZirCurve& curve) {
   });
 }
 
+py::array_t<double> Owned(std::vector<double>&& values) {
+  auto owner = std::make_unique<std::vector<double>>(std::move(values));
+  const std::vector<double>& held = *owner;
+  py::capsule base(owner.get(), [](void* p) { delete static_cast<std::vector<double>*>(p); });
+  owner.release();
+  return py::array_t<double>({held.size()}, {sizeof(double)}, held.data(), base);
+}
+
 py::array_t<double> Seconds(const TTimeBase& times) {
   const size_t n = times.Count();
   return Filled<double>(n, [&](double* out) {

@@ -4,6 +4,8 @@
 
 #include <pybind11/numpy.h>
 
+#include <vector>
+
 #include "curves/ZirCurve.h"
 #include "records/TimeBase.h"
 
@@ -18,6 +20,8 @@ py::array RawView(const TZirCurve& curve);
 // raw × a + b per sample, NaN where a sample is not valid.
 py::array_t<double> Values(const TZirCurve& curve);
 py::array_t<bool> Validity(const TZirCurve& curve);
+// The values without a copy: the array's base owns them.
+py::array_t<double> Owned(std::vector<double>&& values);
 // The times in seconds.
 py::array_t<double> Seconds(const TTimeBase& times);
 // A digital curve, kept as its changes, as its state (0 or 1) at every time of the grid.

@@ -15,9 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/Analysis.h"
+#include "analysis/Derived.h"
 #include "analysis/LineData.h"
 #include "analysis/Location.h"
 #include "python/Arrays.h"
+#include "python/Batch.h"
 #include "python/Record.h"
 #include "recordwindow/Vektor.h"
 #include "session/RecordAnalysis.h"
@@ -575,6 +577,141 @@ period before ``right_ms`` (one period after ``left_ms`` when not given), its an
 the three channels named in ``phases`` (L1, L2, L3), else of the first three.)");
 }
 
+// --- Derived curves -----------------------------------------------------------------------------
+
+// A channel of a derived curve as given: a number for the text, and the curve when it was
+// given as a Channel or a name (a number is looked up once the text is read).
+struct DerivedItem {
+  std::string number;
+  const TZirCurve* curve = nullptr;
+};
+
+bool IsWholeNumber(const py::handle& h) {
+  return PyIndex_Check(h.ptr()) && !PyBool_Check(h.ptr());
+}
+
+DerivedItem DerivedItemOf(const Record& rec, const py::handle& which) {
+  const RecordData& data = rec.Data();
+  if (IsWholeNumber(which))
+    return {py::str(py::int_(py::reinterpret_borrow<py::object>(which))).cast<std::string>()};
+  const TZirCurve* curve = nullptr;
+  if (py::isinstance<Channel>(which)) {
+    const Channel& c = which.cast<const Channel&>();
+    if (&c.Data() != &data) throw py::value_error("the channel belongs to another record");
+    curve = &c.Curve();
+  } else if (py::isinstance<py::str>(which)) {
+    const std::string name = which.cast<std::string>();
+    for (const auto* list : {&data.Analog, &data.Digital}) {
+      for (const TZirCurve* c : *list) {
+        if (c->Name() != name) continue;
+        if (curve) throw py::value_error("more than one channel is named '" + name + "'");
+        curve = c;
+      }
+    }
+    if (!curve) throw py::value_error("no channel is named '" + name + "'");
+  } else {
+    throw py::type_error("a channel is given as a Channel, its name or its number from 1");
+  }
+  // The curve's own number stands for it in the text: the engine's messages name it so.
+  const int id = std::clamp<int>(curve->JelID(), 1, 65535);
+  return {std::to_string(id), curve};
+}
+
+py::dict Derive(const Record& rec, const std::string& kind, const py::object& channels,
+                const py::object& param) {
+  const std::shared_ptr<const RecordData> data = rec.Share();
+  std::string text = kind;
+  std::vector<DerivedItem> items;
+  if (!channels.is_none()) {
+    if (kind.find(':') != std::string::npos)
+      throw py::value_error("the channels are given either in the text \"" + kind +
+                            "\" or as channels, not both");
+    const bool one = IsWholeNumber(channels) || py::isinstance<py::str>(channels) ||
+                     py::isinstance<Channel>(channels) || !py::isinstance<py::iterable>(channels);
+    if (one) {
+      items.push_back(DerivedItemOf(rec, channels));
+    } else {
+      for (const py::handle c : channels) items.push_back(DerivedItemOf(rec, c));
+    }
+    text += ':';
+    for (size_t i = 0; i < items.size(); ++i) text += (i ? "," : "") + items[i].number;
+    if (!param.is_none()) {
+      items.push_back(DerivedItemOf(rec, param));
+      text += ':' + items.back().number;
+    }
+  } else if (!param.is_none()) {
+    throw py::value_error("param needs the channels: derive(kind, channels, param)");
+  }
+
+  std::string error;
+  const analysis::DerivedRequest request = analysis::ParseDerived(text, error);
+  if (!error.empty()) throw py::value_error(error);
+  const std::string quoted = "\"" + text + "\": ";
+  // A harmonic order given as a channel is no order.
+  if (request.kind != analysis::DerivedKind::Angle && !items.empty() && items.back().curve &&
+      !param.is_none())
+    throw py::type_error(quoted + "the order is a whole number");
+
+  // Numbers name the curves as tavlon-cli's do: the record's channels from 1 by their
+  // identifiers.
+  const std::vector<int> numbers = analysis::DerivedChannels(request);
+  std::vector<const TZirCurve*> curves;
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    const TZirCurve* c = k < items.size() ? items[k].curve : nullptr;
+    if (!c) {
+      const TZirCurves& all = *data->Loaded.Curves;
+      for (int i = 0; i < all.Count() && !c; ++i)
+        if (all.Items(i).JelID() == numbers[k]) c = &all.Items(i);
+    }
+    if (!c)
+      throw py::value_error(quoted + "the record has no channel " + std::to_string(numbers[k]));
+    if (c->JelTip() != JelTip_valos)
+      throw py::value_error(quoted + "channel " + std::to_string(numbers[k]) + " (" + c->Name() +
+                            ") is digital");
+    curves.push_back(c);
+  }
+
+  analysis::DerivedCurve curve;
+  {
+    py::gil_scoped_release unlocked;
+    curve = DeriveFromCurves(request, curves, MeasuringFrequency(data->Loaded), error);
+  }
+  if (!error.empty()) throw py::value_error(quoted + error);
+  py::dict out;
+  out["name"] = curve.name;
+  out["unit"] = curve.unit;
+  out["time"] = Seconds(*curves.front()->Times());
+  out["values"] = Owned(std::move(curve.values));
+  return out;
+}
+
+void BindDerived(py::class_<Record>& r) {
+  r.def("derive", &Derive, py::arg("kind"), py::arg("channels") = py::none(),
+        py::arg("param") = py::none(),
+        R"doc(derive(kind, channels=None, param=None) -> dict
+
+A quantity over time, one value per sample over a sliding window of one cycle: the curve
+``tavlon-cli csv --derive`` prints. Returns ``{"name", "unit", "time", "values"}``: the
+curve's name (``"RMS(IA)"``, ``"P(UA,IA)"``, ...), its unit (the source's, or W, var, VA with
+k, M or G by size, Hz, Hz/s, %, degrees), the first channel's sample times in seconds (as
+``time``) and the values as float64, NaN where there is none (within the first cycle, where the
+window holds a sample that is not valid, or where the quantity is not defined).
+
+kind: ``'rms'``, ``'mag'`` (RMS of the fundamental), ``'angle'`` (the fundamental's angle
+against ``param``'s, degrees), ``'h'`` (RMS of harmonic ``param``, 0 to 50), ``'hpct'`` (in %
+of the fundamental), ``'thd'``, ``'seq0'``, ``'seq1'``, ``'seq2'``, ``'seq0angle'``,
+``'seq2angle'``, ``'unb'`` (three phases), ``'p'``, ``'q'``, ``'s'``, ``'pf'`` (voltage and
+current), ``'p3'``, ``'q3'``, ``'s3'``, ``'pf3'`` (three voltages, three currents), ``'freq'``,
+``'rocof'``; or the whole text as tavlon-cli takes it, ``"KIND:CHANNELS[:PARAM]"`` such as
+``"h:4:2"``, without ``channels``.
+
+channels: one analog channel or a sequence of them, each a Channel of this record, its name,
+or its number from 1 as tavlon-cli counts them. The curve is computed at the frequency the
+record window measures at (the signals' own when more than 2 % off the stated one), without
+holding the interpreter. ValueError with the program's message for a text, channel or
+parameter that does not fit.)doc");
+}
+
 void BindSaving(py::class_<Record>& r) {
   r.def(
       "save",
@@ -628,7 +765,9 @@ call close(), to let go of its samples early.)");
   BindRecord(record);
   BindMeasurements(record);
   BindAnalysis(record);
+  BindDerived(record);
   BindSaving(record);
+  BindBatch(m);
 
   m.def("open", &Open, py::arg("path"), py::kw_only(), py::arg("encoding") = py::none(),
         py::arg("join_continuations") = true,

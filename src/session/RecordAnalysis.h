@@ -2,7 +2,11 @@
 // reads them (scaled values on demand, digital channels as changes on the sample grid).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "analysis/AnalysisInput.h"
+#include "analysis/Derived.h"
 #include "recordwindow/RecordLoad.h"
 
 namespace tavlon {
@@ -19,5 +23,16 @@ analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record);
 // Measures the frequency of a loaded record's signals into record.MeasuredFrequency (NaN when
 // they give none), for the measurements of a record that states another.
 void MeasureFrequency(TLoadedRecord& record);
+
+// The frequency a record window's one-cycle measurements use for a loaded record with the
+// default settings: the signals' own when it is more than 2 % off the stated one.
+double MeasuringFrequency(const TLoadedRecord& record);
+
+// A derived quantity (analysis::ComputeDerived) of analog curves given in the order
+// analysis::DerivedChannels names them, their samples read as a record window shows them; the
+// values lie at the first curve's sample times. On a fault, error holds the message.
+analysis::DerivedCurve DeriveFromCurves(const analysis::DerivedRequest& request,
+                                        const std::vector<const TZirCurve*>& curves,
+                                        double frequency, std::string& error);
 
 }  // namespace tavlon

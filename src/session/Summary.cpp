@@ -35,15 +35,6 @@ namespace {
 
 // --- Finding the records ------------------------------------------------------------------------
 
-// What one worker opens: `load` is the name handed to the reader, `file` the name the rows
-// show. An entry with a message is a row of its own without reading anything.
-struct Entry {
-  std::string file;
-  std::string load;
-  std::string error;
-  std::string warning;
-};
-
 using FileId = std::pair<dev_t, ino_t>;
 
 std::string Lower(std::string_view s) {
@@ -84,16 +75,16 @@ class Finder {
       AddFile(path);
   }
 
-  std::vector<Entry> Take() {
+  std::vector<SummaryEntry> Take() {
     std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.file < b.file; });
+                     [](const SummaryEntry& a, const SummaryEntry& b) { return a.file < b.file; });
     return std::move(entries_);
   }
 
  private:
   void AddError(const std::string& path, const std::string& message) {
     if (!named_.insert(path).second) return;
-    entries_.push_back(Entry{path, path, message, {}});
+    entries_.push_back(SummaryEntry{path, path, message, {}});
   }
 
   // A record is summarised once, whatever name reached it: its configuration (or CFF, or ZAV)
@@ -109,7 +100,7 @@ class Finder {
       if (!files_.insert(FileId{st.st_dev, st.st_ino}).second) return;
     }
     if (!named_.insert(shown).second) return;
-    entries_.push_back(Entry{shown, path, {}, {}});
+    entries_.push_back(SummaryEntry{shown, path, {}, {}});
   }
 
   void Walk(const std::string& folder, const struct stat& st) {
@@ -118,11 +109,11 @@ class Finder {
       if (ancestor == id) {
         // A link back up the tree: reading it again would never end.
         if (named_.insert(folder).second)
-          entries_.push_back(
-              Entry{folder,
-                    folder,
-                    {},
-                    FormatMessageText(Tr("a link back to the folder %s, not followed"), {name})});
+          entries_.push_back(SummaryEntry{
+              folder,
+              folder,
+              {},
+              FormatMessageText(Tr("a link back to the folder %s, not followed"), {name})});
         return;
       }
     // The same folder under another name (a link beside the tree) was read already.
@@ -178,7 +169,7 @@ class Finder {
   }
 
   bool recursive_;
-  std::vector<Entry> entries_;
+  std::vector<SummaryEntry> entries_;
   std::set<FileId> files_, folders_;
   std::set<std::string> named_;
   std::vector<std::pair<FileId, std::string>> path_;  // the folders being walked, outermost first
@@ -211,9 +202,10 @@ std::string Joined(const std::vector<std::string>& parts) {
   return out;
 }
 
-// The rows of one entry; empty when the work was cancelled while it was read.
-std::vector<SummaryRow> Summarise(const Entry& entry, const SummaryOptions& options,
-                                  const std::atomic<bool>* cancel) {
+}  // namespace
+
+std::vector<SummaryRow> SummariseEntry(const SummaryEntry& entry, const SummaryOptions& options,
+                                       const std::atomic<bool>* cancel) {
   SummaryRow base;
   base.file = entry.file;
   base.warnings = entry.warning;
@@ -298,6 +290,8 @@ std::vector<SummaryRow> Summarise(const Entry& entry, const SummaryOptions& opti
     return {base};
   }
 }
+
+namespace {
 
 // --- Ranking ---------------------------------------------------------------------------------
 
@@ -418,13 +412,17 @@ std::string CsvField(const std::string& s) {
 
 }  // namespace
 
+std::vector<SummaryEntry> SummaryEntries(const std::vector<std::string>& paths, bool recursive) {
+  Finder finder(recursive);
+  for (const std::string& p : paths) finder.Add(p);
+  return finder.Take();
+}
+
 std::vector<SummaryRow> SummaryRows(const std::vector<std::string>& paths,
                                     const SummaryOptions& options,
                                     const SummaryProgressFn& progress,
                                     const std::atomic<bool>* cancel) {
-  Finder finder(options.recursive);
-  for (const std::string& p : paths) finder.Add(p);
-  const std::vector<Entry> entries = finder.Take();
+  const std::vector<SummaryEntry> entries = SummaryEntries(paths, options.recursive);
 
   // Each worker takes the next entry and keeps one record in memory at a time; the rows wait
   // in their entry's slot so that the order never depends on the threads.
@@ -439,7 +437,7 @@ std::vector<SummaryRow> SummaryRows(const std::vector<std::string>& paths,
     while (!stopped()) {
       const size_t i = next.fetch_add(1);
       if (i >= entries.size()) break;
-      std::vector<SummaryRow> rows = Summarise(entries[i], options, cancel);
+      std::vector<SummaryRow> rows = SummariseEntry(entries[i], options, cancel);
       const std::lock_guard<std::mutex> lock(mutex);
       if (!stopped()) {
         results[i] = std::move(rows);
@@ -536,31 +534,33 @@ void WriteSummaryCsv(std::ostream& out, const std::vector<SummaryRow>& rows, boo
   }
 }
 
-void WriteSummaryJsonLines(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority) {
+std::string SummaryJsonLine(const SummaryRow& row, bool priority) {
   const std::vector<std::string> columns = SummaryColumns(priority);
-  for (const SummaryRow& r : rows) {
-    const std::vector<Cell> cells = Cells(r, priority);
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (size_t k = 0; k < cells.size(); ++k) {
-      const Cell& c = cells[k];
-      switch (c.is) {
-        case Cell::Is::Text:
-          j[columns[k]] = c.text;
-          break;
-        case Cell::Is::Number:
-          j[columns[k]] = c.number;
-          break;
-        case Cell::Is::Count:
-          j[columns[k]] = c.count;
-          break;
-        case Cell::Is::None:
-          j[columns[k]] = nullptr;
-          break;
-      }
+  const std::vector<Cell> cells = Cells(row, priority);
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (size_t k = 0; k < cells.size(); ++k) {
+    const Cell& c = cells[k];
+    switch (c.is) {
+      case Cell::Is::Text:
+        j[columns[k]] = c.text;
+        break;
+      case Cell::Is::Number:
+        j[columns[k]] = c.number;
+        break;
+      case Cell::Is::Count:
+        j[columns[k]] = c.count;
+        break;
+      case Cell::Is::None:
+        j[columns[k]] = nullptr;
+        break;
     }
-    // File names are bytes: what is not UTF-8 is shown replaced rather than failing the line.
-    out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   }
+  // File names are bytes: what is not UTF-8 is shown replaced rather than failing the line.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void WriteSummaryJsonLines(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority) {
+  for (const SummaryRow& r : rows) out << SummaryJsonLine(r, priority) << '\n';
 }
 
 }  // namespace tavlon

@@ -64,6 +64,27 @@ struct SummaryProgress {
 // Called on the caller's thread a few times a second and once at the end.
 using SummaryProgressFn = std::function<void(const SummaryProgress&)>;
 
+// One thing the batch works through: a record to read, or a path that is a row of its own
+// (a folder that could not be read, a link back up the tree).
+struct SummaryEntry {
+  std::string file;     // the name the rows show
+  std::string load;     // the name handed to the reader
+  std::string error;    // set: a row with this error, nothing is read
+  std::string warning;  // set: a row with this warning, nothing is read
+};
+
+// What SummaryRows works through for the paths, sorted by file: files as they are, folders by
+// their entries (with `recursive` their subfolders too, following links but never a folder
+// twice), a data or side file beside its configuration file as that record, a continuation
+// file as part of its ZAV record, and every record once whatever names reach it.
+std::vector<SummaryEntry> SummaryEntries(const std::vector<std::string>& paths, bool recursive);
+
+// The rows of one entry in event order, not ranked (see RankRows); empty when `cancel` was set
+// while the record was read. Never throws for what it reads. Any number of threads may call it
+// at once.
+std::vector<SummaryRow> SummariseEntry(const SummaryEntry& entry, const SummaryOptions& options,
+                                       const std::atomic<bool>* cancel = nullptr);
+
 // The rows of every record the paths name: files as they are, folders by their entries (with
 // `recursive` their subfolders too, following links but never a folder twice). A data or side
 // file beside its configuration file is that record, a continuation file part of its ZAV
@@ -87,5 +108,7 @@ std::vector<std::string> SummaryColumns(bool priority);
 void WriteSummaryCsv(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority);
 // One JSON object a line with the columns as keys; missing values are null.
 void WriteSummaryJsonLines(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority);
+// One row as the JSON object WriteSummaryJsonLines writes for it, without the line end.
+std::string SummaryJsonLine(const SummaryRow& row, bool priority);
 
 }  // namespace tavlon

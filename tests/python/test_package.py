@@ -11,12 +11,12 @@ import sys
 import tavlon
 
 
-LATER = {"numpy", "datetime", "pandas"}
+LATER = {"numpy", "datetime", "pandas", "distributed", "dask", "json"}
 
 
 def test_import_leaves_numpy_and_datetime_for_later():
-    # Importing NumPy costs most of an import budget of a few ten milliseconds: the package
-    # loads it only once arrays are asked for.
+    # Importing NumPy costs most of an import budget of a few ten milliseconds, Dask's
+    # distributed far more: the package loads them only once they are asked for.
     done = subprocess.run(
         [sys.executable, "-c", f"import sys, tavlon; print(sorted({LATER} & set(sys.modules)))"],
         capture_output=True,
@@ -35,6 +35,17 @@ def test_help_texts_open_with_the_signature():
         "join_continuations",
     ]
     assert "RecordError" in tavlon.open.__doc__
+    assert list(inspect.signature(tavlon.summary).parameters) == [
+        "paths",
+        "recursive",
+        "jobs",
+        "client",
+        "roles",
+        "line",
+        "priority",
+    ]
+    assert "tavlon-cli summary" in tavlon.summary.__doc__
+    assert tavlon.Record.derive.__doc__.startswith("derive(kind, channels=None, param=None)")
     assert tavlon.Record.measure.__doc__.startswith(
         "measure(kind, channel, left_ms, right_ms=None, second=None) -> float | None\n"
     )
@@ -71,5 +82,12 @@ def test_stubs_describe_the_module():
     assert classes["Channel"] == public(tavlon.Channel)
     assert "RecordError" in classes
     assert functions == {"open"}
-    assert set(tavlon.__all__) == {"Channel", "Record", "RecordError", "__version__", "open"}
+    assert set(tavlon.__all__) == {
+        "Channel",
+        "Record",
+        "RecordError",
+        "__version__",
+        "open",
+        "summary",
+    }
     assert tavlon.__version__.count(".") == 2

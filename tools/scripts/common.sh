@@ -6,11 +6,12 @@ TAVLON_PACKAGES=(
   build-essential cmake qt6-base-dev gettext libicu-dev nlohmann-json3-dev fonts-dejavu-core
 )
 # What the tests need besides: GoogleTest and Google Benchmark, clang with libFuzzer, the
-# validators of the desktop files and the package tools.
+# validators of the desktop files and the package tools, the Python module's build and test
+# packages (Dask's distributed for its cluster runs).
 TAVLON_TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   desktop-file-utils appstream libxml2-utils ccache
-  pybind11-dev python3-numpy python3-pytest python3-dev poppler-utils
+  pybind11-dev python3-numpy python3-pytest python3-dev python3-distributed poppler-utils
 )
 
 # tavlon_install_missing [test]: installs what is missing (with "test": the test tools too).

@@ -1,7 +1,8 @@
 import datetime
 import os
 from types import TracebackType
-from typing import Any, Literal, TypedDict
+from collections.abc import Sequence
+from typing import Any, Literal, TypedDict, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -79,6 +80,17 @@ class _PhasorSet(TypedDict):
 
 _Which = Channel | str | int
 
+_DerivedKind = Literal[
+    "rms", "mag", "angle", "h", "hpct", "thd", "seq0", "seq1", "seq2", "seq0angle",
+    "seq2angle", "unb", "p", "q", "s", "pf", "p3", "q3", "s3", "pf3", "freq", "rocof",
+]
+
+class _Derived(TypedDict):
+    name: str
+    unit: str
+    time: npt.NDArray[np.float64]
+    values: npt.NDArray[np.float64]
+
 class Record:
     """A disturbance record read into memory."""
 
@@ -144,6 +156,15 @@ class Record:
         roles: str | None = None,
         reverse_current: bool = False,
     ) -> dict[str, Any]: ...
+    @overload
+    def derive(self, kind: str) -> _Derived: ...
+    @overload
+    def derive(
+        self,
+        kind: _DerivedKind,
+        channels: _Which | Sequence[_Which],
+        param: _Which | None = None,
+    ) -> _Derived: ...
     def save(
         self,
         path: _Path,
