@@ -525,13 +525,16 @@ kind: ``'value'`` (the value at the left marker, interpolated between samples), 
 (``channel`` the voltage, ``second`` the current), ``'fft1'``, ``'fft2'``, ``'fft3'``,
 ``'fft5'``, ``'fft7'`` (the harmonic's peak amplitude over the period before the left marker).
 
-channel, second: a Channel of this record, a channel's name, or an index into ``analog``.)");
+channel, second: a Channel of this record, a channel's name, or an index into ``analog``.
+
+The line period is that of the frequency a record window measures at: the signals' own when
+it is more than 2 % off the one the record states.)");
   r.def(
       "phasors",
       [](const Record& rec, double left, std::optional<double> right,
          const std::optional<std::vector<std::string>>& phases) {
         const std::shared_ptr<const RecordData> data = rec.Share();
-        const double to = right.value_or(left + 1000.0 / data->Loaded.LineFrek.LineFrek());
+        const double to = right.value_or(left + 1000.0 / UsedFrequency(*data));
         if (!(to > left)) throw py::value_error("right_ms must lie after left_ms");
         if (phases && phases->size() != 3)
           throw py::value_error("phases names three analog channels (L1, L2, L3)");
@@ -574,7 +577,8 @@ period before ``right_ms`` (one period after ``left_ms`` when not given), its an
 ``left_ms``. Returns ``{"phasors": [{"name", "re", "im", "magnitude", "angle"}, ...],
 "sequence": {"zero", "positive", "negative"} or None}``, each sequence component as
 ``{"magnitude", "angle"}``, angles in degrees 0 to 360. The sequence components are those of
-the three channels named in ``phases`` (L1, L2, L3), else of the first three.)");
+the three channels named in ``phases`` (L1, L2, L3), else of the first three. The line period
+is that of the frequency ``measure`` uses.)");
 }
 
 // --- Derived curves -----------------------------------------------------------------------------
@@ -674,7 +678,7 @@ py::dict Derive(const Record& rec, const std::string& kind, const py::object& ch
   analysis::DerivedCurve curve;
   {
     py::gil_scoped_release unlocked;
-    curve = DeriveFromCurves(request, curves, MeasuringFrequency(data->Loaded), error);
+    curve = DeriveFromCurves(request, curves, UsedFrequency(*data), error);
   }
   if (!error.empty()) throw py::value_error(quoted + error);
   py::dict out;

@@ -9,6 +9,7 @@
 #include "records/CfgAdat.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/Vektor.h"
+#include "session/RecordAnalysis.h"
 #include "session/RecordDocument.h"
 #include "shell/RecordOpening.h"
 #include "support/Calendar.h"
@@ -164,10 +165,25 @@ std::string LoadRecord(const std::string& name, std::optional<TCodePage> encodin
   return "";
 }
 
+double UsedFrequency(const RecordData& record) {
+  std::call_once(record.FrequencyOnce,
+                 [&record] { record.FrequencyHz = MeasuringFrequency(record.Loaded); });
+  return record.FrequencyHz;
+}
+
+namespace {
+
+double PeriodMs(const RecordData& record) {
+  const double hz = UsedFrequency(record);
+  return hz > 0 && std::isfinite(hz) ? 1000.0 / hz : record.Loaded.LineFrek.EgyPeriodus();
+}
+
+}  // namespace
+
 std::optional<double> Measure(const RecordData& record, TMerTip type, const TZirCurve& curve,
                               const TZirCurve* second, double left, std::optional<double> right) {
   TMeresKornyezet k;
-  k.EgyPeriodus = record.Loaded.LineFrek.EgyPeriodus();
+  k.EgyPeriodus = PeriodMs(record);
   k.BMPozicio = left;
   k.JMPozicio = right.value_or(kNincsMarker);
   return MeresErtek(type, curve, second, k);
@@ -177,7 +193,7 @@ PhasorSet Phasors(const RecordData& record, double left, double right,
                   const std::vector<std::string>& phases) {
   const std::unique_ptr<TMDIChild> window = WindowOf(record);
   TMeresKornyezet k;
-  k.EgyPeriodus = window->LineFrek().EgyPeriodus();
+  k.EgyPeriodus = PeriodMs(record);
   k.BMPozicio = left;
   k.JMPozicio = right;
   TVektorForm diagram;

@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,14 @@ struct RecordData {
   // keeps its digital channels as their changes only, so its grid is every time at which one
   // of them changes (and its first and last sample).
   std::shared_ptr<const TTimeBase> Grid;
+  // The frequency one-cycle quantities are measured at, found on first use (UsedFrequency).
+  mutable std::once_flag FrequencyOnce;
+  mutable double FrequencyHz = 0;
 };
+
+// The frequency a record window measures the record at: its signals' where they are more than
+// 2 % off the stated one, else the stated one. Measured once per record, on first use.
+double UsedFrequency(const RecordData& record);
 
 // Reads a record as tavlon.open does. `encoding` is the code page a COMTRADE header is in,
 // when the reader's detection would take it for another. An empty result on success, else the

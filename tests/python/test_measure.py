@@ -179,3 +179,39 @@ def test_phasors_equal_the_cli(cli, left, right):
     expected = json.loads(done.stdout)
     assert tavlon.open(REAL).phasors(left, right) == expected
     assert len(expected["phasors"]) == 24
+
+
+def test_measurements_use_the_signals_frequency_when_the_record_states_another(tmp_path):
+    # 60 Hz signals in a record that says 50 Hz are measured as in one that says 60 Hz, as the
+    # window measures them.
+    sixty = lambda amplitude, phase=0.0: (
+        lambda t: amplitude * math.sin(2 * math.pi * 60 * t + phase + 0.4)
+    )
+    records = {}
+    for stated in ("50", "60"):
+        path = write_comtrade(
+            tmp_path / f"stated{stated}.cfg",
+            [
+                ("UA", "V", "A", 1.0, 0.0, sixty(100.0)),
+                ("UB", "V", "B", 1.0, 0.0, sixty(100.0, -2 * math.pi / 3)),
+                ("UC", "V", "C", 1.0, 0.0, sixty(100.0, 2 * math.pi / 3)),
+            ],
+            rate=6000.0,
+            samples=3000,
+        )
+        lines = path.read_bytes().split(b"\r\n")
+        lines[lines.index(b"50")] = stated.encode()
+        path.write_bytes(b"\r\n".join(lines))
+        records[stated] = tavlon.open(path)
+    said, right = records["50"], records["60"]
+    assert (said.frequency, right.frequency) == (50, 60)
+    for kind in ("rms", "fft1", "fft3"):
+        assert said.measure(kind, "UA", 100.0) == pytest.approx(
+            right.measure(kind, "UA", 100.0), rel=1e-9
+        ), kind
+    # One 60 Hz cycle is within a sample's inclusion of the sine's RMS; a 50 Hz one is not.
+    assert said.measure("rms", "UA", 100.0) == pytest.approx(100 / math.sqrt(2), rel=0.01)
+    a, b = said.phasors(100.0), right.phasors(100.0)
+    for x, y in zip(a["phasors"], b["phasors"]):
+        assert x["magnitude"] == pytest.approx(y["magnitude"], rel=1e-9)
+        assert x["angle"] == pytest.approx(y["angle"], abs=1e-6)
