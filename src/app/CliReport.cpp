@@ -1,38 +1,28 @@
 // tavlon-cli report: the fault report of a record as a PDF (runs in tavlon-draw).
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPrinter>
 #include <QSettings>
 
 #include <unistd.h>
 
-#include <ctime>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "analysis/Analysis.h"
 #include "analysis/LineData.h"
-#include "analysis/Location.h"
 #include "app/CliCommands.h"
-#include "app/CliRecord.h"
 #include "app/CliRender.h"
-#include "print/FaultReport.h"
-#include "session/RecordAnalysis.h"
+#include "shell/DataFolder.h"
 #include "shell/Language.h"
-#include "support/FileTransaction.h"
+#include "shell/OptionsDlg.h"
+#include "support/KxIniFile.h"
 #include "support/TextHelpers.h"
-#include "support/Version.h"
-#include "ui/FaultReportPrinter.h"
+#include "ui/FaultReportFile.h"
 
 namespace tavlon::cli {
 
 namespace {
-
-constexpr int kPdfDpi = 600;
 
 std::string OwnFolder() {
   std::vector<char> buf(4096);
@@ -74,24 +64,30 @@ bool ChooseReportLanguage(const std::string& given, std::ostream& err) {
   return false;
 }
 
+// Whether the user's settings join a legacy record's continuation files (the other end's too).
+bool JoinContinuations() {
+  const std::string folder = DataFolder("Tavlon", false);
+  TKxIniFile ini(folder + "Tavlon.ini");
+  const TOptionsDlg settings(&ini, folder);
+  return settings.FolytOsszefuz();
+}
+
 }  // namespace
 
 int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (argc < 2) return 2;
   const std::string record = argv[0];
   const std::string pdf = argv[1];
-  analysis::AnalysisOptions analysisOptions;
-  TFaultReportOptions reportOptions;
+  ui::FaultReportJob job;
   std::string language, otherEnd;
   std::optional<analysis::LineData> line;
   auto take = [&](const std::string& opt, const std::string& value) {
     int32_t n = 0;
     if (opt == "--roles") {
-      analysisOptions.roles = value;
+      job.roles = value;
       return true;
     }
-    if (opt == "--cycles")
-      return TryStrToInt(value, n) && (reportOptions.cycles = n) >= 0 && n <= 100;
+    if (opt == "--cycles") return TryStrToInt(value, n) && (job.cycles = n) >= 0 && n <= 100;
     if (opt == "--lang") {
       language = value;
       return !value.empty();
@@ -110,95 +106,37 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
   };
   if (!ReadOptions(argc, argv, 2, {}, take, err)) return 2;
 
-  const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
-  if (!ChooseReportLanguage(language, err)) return 2;
-  std::string message;
-  const std::unique_ptr<TMDIChild> opened = OpenForDrawing(record, 1600, 1000, message);
-  if (!opened) {
-    err << message << '\n';
-    return 1;
-  }
-  TMDIChild& window = *opened;
-
-  // The analysis of the window's curves, with the roles given, else those the record keeps.
-  const analysis::RecordInput input =
-      AnalysisInputFrom(window.ZirCurves(), window.LineFrek().LineFrek(), window.MintaIdo(),
-                        window.CmtdInf().HasStamps ? window.CmtdInf().OriginMicros : 0);
-  if (!analysisOptions.roles.empty()) {
-    analysis::Roles roles;
-    std::string problem = analysis::ParseRoles(analysisOptions.roles, roles);
-    if (problem.empty()) problem = analysis::CheckRoles(roles, input);
-    if (!problem.empty()) {
-      err << "--roles \"" << analysisOptions.roles << "\": " << problem << '\n';
-      return 2;
-    }
-  } else {
-    analysisOptions.roles = window.Roles();
-  }
-  const analysis::AnalysisResult result = analysis::Analyze(input, analysisOptions);
-
-  // With the line, where the faults lie: from this record alone, or with the other end's.
-  std::optional<analysis::LocationResult> location;
   if (!otherEnd.empty() && !line) {
     err << "--other-end needs --line: the other end's record serves the fault location\n";
     return 2;
   }
-  if (line) {
-    const analysis::Terminal local{&input, &result, false};
-    if (otherEnd.empty()) {
-      location = analysis::Locate(local, *line);
-    } else {
-      TLoadedRecord other;
-      if (!ReadDocument(otherEnd, other, message)) {
-        err << message << '\n';
-        return 1;
-      }
-      // Initialised, never assigned: the input's channel readers point into the record.
-      const analysis::RecordInput otherInput = AnalysisInputFrom(other);
-      analysis::AnalysisOptions otherOptions;
-      otherOptions.roles = other.Roles;
-      const analysis::AnalysisResult otherResult = analysis::Analyze(otherInput, otherOptions);
-      const analysis::Terminal remote{&otherInput, &otherResult, false};
-      location = analysis::Locate(local, *line, {}, &remote);
-    }
-    reportOptions.line = &*line;
-    reportOptions.location = &*location;
-  }
 
-  reportOptions.fileName = record;
-  reportOptions.made = ReportTime(std::time(nullptr));
-
-  // Written beside the target and renamed into place, as print does: a failed report leaves
-  // no half file and keeps an older one.
-  TFileTransaction files;
-  std::string error;
-  TOutFile* file = files.Add(pdf, error);
-  if (!file) {
-    err << "cannot write " << pdf << ": " << error << '\n';
+  const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();
+  if (!ChooseReportLanguage(language, err)) return 2;
+  std::string message;
+  const std::unique_ptr<TMDIChild> window = OpenForDrawing(record, 1600, 1000, message);
+  if (!window) {
+    err << message << '\n';
     return 1;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setResolution(kPdfDpi);
-  printer.setColorMode(QPrinter::Color);
-  printer.setOutputFileName(
-      QString::fromStdString("/proc/self/fd/" + std::to_string(file->Descriptor())));
-  printer.setDocName(QString::fromStdString("Tavlon - " + record));
-  printer.setCreator(QStringLiteral("Tavlon ") + QString::fromLatin1(kTavlonVersion));
-  {
-    QPainter painter;
-    ui::QtReportPrinter pages(printer, painter);
-    try {
-      error = PrintFaultReport(window, result, reportOptions, pages);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    if (!pages.End() && error.empty()) error = "the PDF could not be finished";
-  }
-  if (error.empty()) error = files.Commit();
-  if (!error.empty()) {
-    err << "cannot write " << pdf << ": " << error << '\n';
-    return 1;
+  job.fileName = record;
+  job.line = line;
+  job.otherEnd = otherEnd;
+  job.joinOtherEnd = JoinContinuations();
+  const ui::FaultReportOutcome outcome = ui::WriteFaultReportPdf(*window, pdf, job);
+  switch (outcome.status) {
+    case ui::FaultReportOutcome::Status::Written:
+    case ui::FaultReportOutcome::Status::Cancelled:
+      break;
+    case ui::FaultReportOutcome::Status::BadRoles:
+      err << "--roles \"" << job.roles << "\": " << outcome.message << '\n';
+      return 2;
+    case ui::FaultReportOutcome::Status::OtherEndUnreadable:
+      err << outcome.message << '\n';
+      return 1;
+    case ui::FaultReportOutcome::Status::Failed:
+      err << "cannot write " << pdf << ": " << outcome.message << '\n';
+      return 1;
   }
   out << pdf << '\n';
   return 0;

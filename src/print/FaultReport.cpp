@@ -876,6 +876,7 @@ std::string Report::Print() {
 
   const int count = static_cast<int>(pages_.size());
   for (int i = 0; i < count; ++i) {
+    if (options_.progress && !options_.progress(i, count)) return Tr("The report was cancelled.");
     const Page& page = pages_[static_cast<size_t>(i)];
     if (i > 0 && !printer_.NewPage(page.landscape))
       return Tr("The printer could not start a new page.");
@@ -888,6 +889,7 @@ std::string Report::Print() {
     }
     DrawFooter(canvas_, page, i + 1, count);
   }
+  if (options_.progress) options_.progress(count, count);
   return {};
 }
 

@@ -49,6 +49,9 @@ struct TFaultReportOptions {
   // column stays empty without them.
   const analysis::LineData* line = nullptr;
   const analysis::LocationResult* location = nullptr;
+  // Told the pages drawn so far of all of them before each page and once at the end; false
+  // stops the report, which then returns why.
+  std::function<bool(int done, int total)> progress;
 };
 
 // The local time as the locale writes it: the footers' "made" text.

@@ -16,6 +16,7 @@ constexpr const char* kVertKey = "VerticalMargin";
 constexpr const char* kNamesKey = "PrintCurveNames";
 constexpr const char* kNamesEveryPageKey = "PrintNamesEveryPage";
 constexpr const char* kRangeKey = "PrintRange";
+constexpr const char* kPaperKey = "PaperSize";
 
 int ReadMargin(TUserStore& store, const char* key, int def) {
   const std::optional<std::string> text = store.ReadString(key);
@@ -60,7 +61,21 @@ const char* PrintRangeCaption(TPrintRange range) {
   return N_("Whole window range");
 }
 
-void TSetPageForm::Load(TUserStore& store) {
+const char* PaperSizeKey(TPaperSize paper) {
+  return paper == TPaperSize::Letter ? "Letter" : "A4";
+}
+
+bool ParsePaperSize(std::string_view text, TPaperSize& paper) {
+  for (const TPaperSize p : kPaperSizes) {
+    if (SameTextAscii(text, PaperSizeKey(p))) {
+      paper = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TSetPageForm::Load(TUserStore& store, TPaperSize paper) {
   const TPageSetup defaults;
   FValues.HorzMargin = ReadMargin(store, kHorzKey, defaults.HorzMargin);
   FValues.VertMargin = ReadMargin(store, kVertKey, defaults.VertMargin);
@@ -69,6 +84,9 @@ void TSetPageForm::Load(TUserStore& store) {
   const std::optional<std::string> range = store.ReadString(kRangeKey);
   FValues.Range = defaults.Range;
   if (range) ParsePrintRange(*range, FValues.Range);
+  const std::optional<std::string> stored = store.ReadString(kPaperKey);
+  FValues.Paper = paper;
+  if (stored) ParsePaperSize(*stored, FValues.Paper);
 }
 
 void TSetPageForm::Accept(const TPageSetup& values, TUserStore& store) {
@@ -80,6 +98,7 @@ void TSetPageForm::Accept(const TPageSetup& values, TUserStore& store) {
   store.WriteBool(kNamesKey, FValues.NevNyomtat);
   store.WriteBool(kNamesEveryPageKey, FValues.NamesEveryPage);
   store.WriteString(kRangeKey, PrintRangeKey(FValues.Range));
+  store.WriteString(kPaperKey, PaperSizeKey(FValues.Paper));
 }
 
 }  // namespace tavlon

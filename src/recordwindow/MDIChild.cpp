@@ -90,6 +90,47 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   BetoltesBefejez(rec.Formatted, rec.ZoomIx, rec.ViewStart, rec.BalIdo, rec.JobbIdo);
 }
 
+std::unique_ptr<TMDIChild> TMDIChild::Duplicate() const {
+  auto copy = std::make_unique<TMDIChild>(FSettings);
+  copy->SetCurveAreaSize(CurveAreaWidth(), CurveAreaHeight());
+  // The identity as a record being loaded hands it over; the curves and strips follow as an
+  // undo puts them back.
+  TLoadedRecord rec;
+  rec.FileName = FFileName;
+  rec.AllomasNev = FAllomasNev;
+  rec.DevID = FDevID;
+  rec.MintaIdo = FMintaIdo;
+  rec.TimeInfo = FTimeInfo;
+  rec.TimeQuality = FTimeQuality;
+  rec.TimeMultiplier = FTimeMultiplier;
+  rec.LineFrek.SetLineFrekStr(FLineFrek.LineFrekStr());
+  rec.FileTipSzerk = FFileTipSzerk;
+  rec.Revision = FRevision;
+  rec.DataType = FDataType;
+  rec.Encoding = FEncoding;
+  rec.Roles = FRoles;
+  rec.MeasuredFrequency = FMeasuredFrequency;
+  rec.EredetiJelDb = FEredetiJelDb;
+  rec.JelIDMax = FJelIDMax;
+  rec.CmtdInf = FCmtdInf;
+  rec.Osszefuzott = FOsszefuzott;
+  copy->Adopt(std::move(rec));
+  copy->FFileNameOrig = FFileNameOrig;
+  copy->FWarnings = FWarnings;
+  copy->FFormatted = FFormatted;
+  copy->FNevLathato = FNevLathato;
+  copy->FNamesWidth = FNamesWidth;
+  copy->Visszaallit(Allapot());
+  copy->SetXFelb(XFelb());
+  copy->SetAblakPozicio(AblakPozicio());
+  copy->FMarkers.SetMertip(0, GetMertip(0));
+  copy->FMarkers.SetMertip(1, GetMertip(1));
+  copy->FMarkers.SetKetMeres(KetMeres());
+  if (const TMarker* right = JobbMarker()) copy->MarkerIdoBeallit(false, right->PozicioIdo());
+  if (const TMarker* left = BalMarker()) copy->MarkerIdoBeallit(true, left->PozicioIdo());
+  return copy;
+}
+
 void TMDIChild::BetoltesBefejez(bool formatted, int zoomIx, double viewStart, double balIdo,
                                 double jobbIdo) {
   constexpr double kNincs = -1e10;

@@ -58,6 +58,12 @@ class TMDIChild : public TMarkerHost {
   // finishes the load: limits, strips, zoom, view and markers.
   void Adopt(TLoadedRecord&& rec);
 
+  // A window of its own over the record as this one holds it now: its identity, curves
+  // (sharing their samples until one changes), strips, names column, zoom, view and markers.
+  // Work that changes the view (a report laid out on pages) runs on it while this window stays
+  // as the user left it.
+  std::unique_ptr<TMDIChild> Duplicate() const;
+
   // --- Layout ---------------------------------------------------------------------------------
   // The curve area's client size, set by the view (also before loading).
   void SetCurveAreaSize(int width, int height);

@@ -348,56 +348,22 @@ std::string NumberText(double v, Kind kind) {
   return std::string(buf, res.ptr);
 }
 
-// A cell: a text, a number, a count or nothing; the CSV shows its text, JSON its value.
-struct Cell {
-  enum class Is { Text, Number, Count, None } is = Is::None;
-  std::string text;
-  double number = 0;
-  int64_t count = 0;
-};
+using Cell = SummaryCell;
 
 Cell Text(const std::string& s) {
-  return Cell{s.empty() ? Cell::Is::None : Cell::Is::Text, s, 0, 0};
+  return Cell{s.empty() ? Cell::Kind::None : Cell::Kind::Text, s, 0, 0};
 }
 Cell Num(double v, Kind kind) {
   const std::optional<double> n = Number(v, kind);
-  return n ? Cell{Cell::Is::Number, NumberText(v, kind), *n, 0} : Cell{};
+  return n ? Cell{Cell::Kind::Number, NumberText(v, kind), *n, 0} : Cell{};
 }
 // zeroIsNone: a count that is 0 only because nothing was read.
 Cell Int(int64_t v, bool zeroIsNone = false) {
   if (zeroIsNone && v == 0) return Cell{};
-  return Cell{Cell::Is::Count, std::to_string(v), 0, v};
+  return Cell{Cell::Kind::Count, std::to_string(v), 0, v};
 }
 
 const char* const kPhases[] = {"a", "b", "c", "n"};
-
-std::vector<Cell> Cells(const SummaryRow& r, bool priority) {
-  std::vector<Cell> c = {Text(r.file),
-                         Text(r.station),
-                         Text(r.device),
-                         Text(r.trigger),
-                         Int(r.revision, true),
-                         Text(r.dataType),
-                         Int(r.analog, !r.opened),
-                         Int(r.digital, !r.opened),
-                         Int(r.samples, !r.opened),
-                         Num(r.recordMs, Kind::Time),
-                         Num(r.statedHz, Kind::Time),
-                         Num(r.measuredHz, Kind::Time),
-                         Int(r.event, true),
-                         Text(r.type),
-                         Num(r.inceptionMs, Kind::Time),
-                         Num(r.durationMs, Kind::Time)};
-  for (double v : r.peak) c.push_back(Num(v, Kind::Value));
-  for (double v : r.fault) c.push_back(Num(v, Kind::Value));
-  for (double v : r.minVoltage) c.push_back(Num(v, Kind::Value));
-  for (double v : r.breakerMs) c.push_back(Num(v, Kind::Time));
-  c.push_back(Num(r.distanceKm, Kind::Value));
-  c.push_back(Text(r.warnings));
-  c.push_back(Text(r.error));
-  if (priority) c.push_back(Int(r.priority, true));
-  return c;
-}
 
 std::string CsvField(const std::string& s) {
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -523,12 +489,40 @@ std::vector<std::string> SummaryColumns(bool priority) {
   return c;
 }
 
+std::vector<SummaryCell> SummaryCells(const SummaryRow& r, bool priority) {
+  std::vector<Cell> c = {Text(r.file),
+                         Text(r.station),
+                         Text(r.device),
+                         Text(r.trigger),
+                         Int(r.revision, true),
+                         Text(r.dataType),
+                         Int(r.analog, !r.opened),
+                         Int(r.digital, !r.opened),
+                         Int(r.samples, !r.opened),
+                         Num(r.recordMs, Kind::Time),
+                         Num(r.statedHz, Kind::Time),
+                         Num(r.measuredHz, Kind::Time),
+                         Int(r.event, true),
+                         Text(r.type),
+                         Num(r.inceptionMs, Kind::Time),
+                         Num(r.durationMs, Kind::Time)};
+  for (double v : r.peak) c.push_back(Num(v, Kind::Value));
+  for (double v : r.fault) c.push_back(Num(v, Kind::Value));
+  for (double v : r.minVoltage) c.push_back(Num(v, Kind::Value));
+  for (double v : r.breakerMs) c.push_back(Num(v, Kind::Time));
+  c.push_back(Num(r.distanceKm, Kind::Value));
+  c.push_back(Text(r.warnings));
+  c.push_back(Text(r.error));
+  if (priority) c.push_back(Int(r.priority, true));
+  return c;
+}
+
 void WriteSummaryCsv(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority) {
   const std::vector<std::string> columns = SummaryColumns(priority);
   for (size_t k = 0; k < columns.size(); ++k) out << (k ? "," : "") << columns[k];
   out << "\r\n";
   for (const SummaryRow& r : rows) {
-    const std::vector<Cell> cells = Cells(r, priority);
+    const std::vector<SummaryCell> cells = SummaryCells(r, priority);
     for (size_t k = 0; k < cells.size(); ++k) out << (k ? "," : "") << CsvField(cells[k].text);
     out << "\r\n";
   }
@@ -536,21 +530,21 @@ void WriteSummaryCsv(std::ostream& out, const std::vector<SummaryRow>& rows, boo
 
 std::string SummaryJsonLine(const SummaryRow& row, bool priority) {
   const std::vector<std::string> columns = SummaryColumns(priority);
-  const std::vector<Cell> cells = Cells(row, priority);
+  const std::vector<SummaryCell> cells = SummaryCells(row, priority);
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (size_t k = 0; k < cells.size(); ++k) {
-    const Cell& c = cells[k];
-    switch (c.is) {
-      case Cell::Is::Text:
+    const SummaryCell& c = cells[k];
+    switch (c.kind) {
+      case SummaryCell::Kind::Text:
         j[columns[k]] = c.text;
         break;
-      case Cell::Is::Number:
+      case SummaryCell::Kind::Number:
         j[columns[k]] = c.number;
         break;
-      case Cell::Is::Count:
+      case SummaryCell::Kind::Count:
         j[columns[k]] = c.count;
         break;
-      case Cell::Is::None:
+      case SummaryCell::Kind::None:
         j[columns[k]] = nullptr;
         break;
     }

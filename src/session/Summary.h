@@ -104,6 +104,19 @@ inline constexpr double kSlowBreakerMs = 60.0;
 
 // The column names, in the order of both writers.
 std::vector<std::string> SummaryColumns(bool priority);
+
+// One value of a row as both writers give it: a text, a number (times to the microsecond,
+// measured values to six significant digits), a count, or nothing; `text` is what the CSV shows.
+struct SummaryCell {
+  enum class Kind { Text, Number, Count, None };
+  Kind kind = Kind::None;
+  std::string text;
+  double number = 0;
+  int64_t count = 0;
+};
+// A row's cells in the order of SummaryColumns.
+std::vector<SummaryCell> SummaryCells(const SummaryRow& row, bool priority);
+
 // A header row and one row per SummaryRow, quoted as RFC 4180 says (CRLF line ends).
 void WriteSummaryCsv(std::ostream& out, const std::vector<SummaryRow>& rows, bool priority);
 // One JSON object a line with the columns as keys; missing values are null.

@@ -99,6 +99,8 @@ constexpr TCommandDef kCommands[] = {
   {Id::FilePrint1, "FilePrint1", N_("Print"), "Ctrl+P", "FileCategory", N_("Print record"), K::Plain, false, -1, -1, WhenW},
   {Id::FilePrintPreview1, "FilePrintPreview1", N_("Print Preview"), "", "FileCategory", nullptr, K::Plain, false, -1, -1, WhenW},
   {Id::FPrintReg1, "FPrintReg1", N_("Print With Plotwell"), "", "FileCategory", N_("Print record with Plotwell"), K::Plain, false, -1, -1, WhenW},
+  {Id::FaultReportAction, "FaultReportAction", N_("Fault Report..."), "", "FileCategory", N_("Write the fault report of the record as a PDF file"), K::Plain, true, 36, -1, WhenW},
+  {Id::BatchSummaryAction, "BatchSummaryAction", N_("Batch Summary..."), "", "FileCategory", N_("Analyse every record of a folder into one table"), K::Plain, false, -1, -1, Always},
   {Id::FileExit1, "FileExit1", N_("Exit"), "", "FileCategory", nullptr, K::Plain, true, -1, -1, Always},
 
   {Id::FakeViewAction, "FakeViewAction", N_("View"), "", "ViewCategory", "", K::MenuHeader, false, -1, -1, Always},

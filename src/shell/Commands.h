@@ -25,6 +25,8 @@ enum class TCommandId : uint8_t {
   FilePrint1,
   FilePrintPreview1,
   FPrintReg1,
+  FaultReportAction,
+  BatchSummaryAction,
   FileExit1,
   FakeViewAction,
   ViewRogzIdo,

@@ -165,10 +165,13 @@ void AnalysisPanel::Fill() {
 
 bool AnalysisPanel::GoToEvent(TMDIChild& model, const analysis::AnalysisResult& result, int index) {
   if (index < 0 || index >= static_cast<int>(result.events.size())) return false;
-  const analysis::FaultEvent& e = result.events[static_cast<size_t>(index)];
-  if (!std::isfinite(e.inceptionMs)) return false;
-  const double hz = std::isfinite(result.usedHz) && result.usedHz > 0 ? result.usedHz : 50.0;
-  const double left = e.inceptionMs, right = e.inceptionMs + 1000.0 / hz;
+  return GoToInception(model, result.events[static_cast<size_t>(index)].inceptionMs, result.usedHz);
+}
+
+bool AnalysisPanel::GoToInception(TMDIChild& model, double inceptionMs, double hz) {
+  if (!std::isfinite(inceptionMs)) return false;
+  if (!std::isfinite(hz) || hz <= 0) hz = 50.0;
+  const double left = inceptionMs, right = inceptionMs + 1000.0 / hz;
   // The fault in view first (a quarter of the view before it), then the markers on it.
   const double viewMs = model.CurveAreaWidth() / model.XFelb();
   if (left < model.PozToIdo(0) || right > model.PozToIdo(model.CurveAreaWidth()))

@@ -44,6 +44,9 @@ class AnalysisPanel : public QDockWidget {
   // The markers on event `index`: the left one at its inception, the right one a cycle later,
   // the view scrolled there. False when there is no such event.
   static bool GoToEvent(TMDIChild& model, const analysis::AnalysisResult& result, int index);
+  // The same for a fault incepting at `inceptionMs` on a line of `hz` (50 Hz when that is no
+  // frequency). False for an inception that is no time.
+  static bool GoToInception(TMDIChild& model, double inceptionMs, double hz);
 
  signals:
   // The user picked an event row.

@@ -253,6 +253,26 @@ QIcon CommandIcon(TCommandId id, const QStyle* style) {
         const QPointF bolt[] = {{11, 1}, {6, 11}, {10, 11}, {8, 19}, {14, 8}, {10, 8}, {13, 1}};
         p.drawPolygon(bolt, 7);
       });
+    case TCommandId::FaultReportAction:
+      return Drawn([](QPainter& p) {
+        // A page with a heading, a waveform and a red fault mark: the report on paper.
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(12.5, 1.5), QPointF(16.5, 5.5),
+                                 QPointF(16.5, 18.5), QPointF(3.5, 18.5)}));
+        p.drawLine(QPointF(12.5, 1.5), QPointF(12.5, 5.5));
+        p.drawLine(QPointF(12.5, 5.5), QPointF(16.5, 5.5));
+        p.setPen(QPen(QColor(30, 30, 30), 1.4));
+        p.drawLine(QPointF(5.5, 4.5), QPointF(10, 4.5));
+        p.setPen(QPen(QColor(40, 90, 160), 1.1));
+        QPainterPath wave;
+        wave.moveTo(5, 11);
+        for (int x = 5; x <= 15; ++x)
+          wave.lineTo(x, 11 - (x >= 9 ? 3.5 : 1.5) * std::sin((x - 5) * 1.1));
+        p.drawPath(wave);
+        p.setPen(QPen(QColor(220, 60, 30), 1.4));
+        p.drawLine(QPointF(9, 7), QPointF(9, 16.5));
+      });
     case TCommandId::SzethuzAction:
       return Drawn([](QPainter& p) { Magnifier(p, true); });
     case TCommandId::OsszenyomAction:

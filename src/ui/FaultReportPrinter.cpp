@@ -44,9 +44,9 @@ QtCanvasFonts ReportFonts() {
   return QtCanvasFonts{normal, bold, small};
 }
 
-QtReportPrinter::QtReportPrinter(QPrinter& printer, QPainter& painter)
+QtReportPrinter::QtReportPrinter(QPrinter& printer, QPainter& painter, TPaperSize paper)
     : printer_(printer), painter_(painter), canvas_(painter, ReportFonts()) {
-  printer_.setPageSize(QPageSize(QPageSize::A4));
+  printer_.setPageSize(QPageSize(paper == TPaperSize::Letter ? QPageSize::Letter : QPageSize::A4));
   printer_.setPageOrientation(QPageLayout::Portrait);
   printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   const QRect area = printer_.pageLayout().paintRectPixels(printer_.resolution());

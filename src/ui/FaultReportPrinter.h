@@ -1,4 +1,4 @@
-// The fault report's pages on a QPrinter (a PDF or a printer): A4 without printer margins,
+// The fault report's pages on a QPrinter (a PDF or a printer): A4 or Letter without margins,
 // each page in its own orientation, the strips scaled onto the page as lines and text.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "print/FaultReport.h"
+#include "print/PageSetup.h"
 #include "ui/QtCanvas.h"
 
 namespace tavlon::ui {
@@ -18,9 +19,9 @@ QtCanvasFonts ReportFonts();
 
 class QtReportPrinter : public TReportPrinter {
  public:
-  // The printer is set to A4 with no margins; the painter must not be active: the first
+  // The printer is set to the paper with no margins; the painter must not be active: the first
   // NewPage starts it.
-  QtReportPrinter(QPrinter& printer, QPainter& painter);
+  QtReportPrinter(QPrinter& printer, QPainter& painter, TPaperSize paper = TPaperSize::A4);
   ~QtReportPrinter() override;
 
   bool NewPage(bool landscape) override;

@@ -1,18 +1,24 @@
 #include "ui/MainForm.h"
 
 #include "ui/AnalysisPanel.h"
+#include "ui/BatchSummary.h"
 #include "ui/DimDialogs.h"
 #include "ui/RecordSettingsDialogs.h"
 #include "ui/Retranslate.h"
 #include "ui/RolesDialog.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <initializer_list>
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -24,6 +30,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -37,6 +44,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "analysis/Frequency.h"
 #include "curves/CurveText.h"
 #include "records/CfgAdat2.h"
 #include "shell/DataFolder.h"
@@ -49,6 +57,7 @@
 #include "ui/CommandActions.h"
 #include "ui/CurveArea.h"
 #include "ui/EditCommand.h"
+#include "ui/FaultReportFile.h"
 #include "ui/FormatumDialog.h"
 #include "ui/KepzesDialog.h"
 #include "ui/MarkerControls.h"
@@ -73,6 +82,10 @@ namespace {
 constexpr const char* kPlotwellKey = "PlotwellProgram";
 // The per-user store value naming the file type chosen last in Save As.
 constexpr const char* kSaveFilterKey = "SaveAsFilter";
+// The per-user store value naming the folder summarised last.
+constexpr const char* kBatchFolderKey = "BatchSummaryFolder";
+// How long a command's message stays in the status line.
+constexpr int kStatusMs = 15000;
 
 // A dialog's filter list from filters of the form "Caption (*.a *.b)". The file system tells
 // letter case apart, so each pattern also matches its upper-case form; "*.*" matches every
@@ -182,16 +195,20 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
 
   // Printing: the page setup from the per-user store, the printer the print dialog keeps its
   // choices in, and Plotwell looked up once for this run.
-  pageSetup_.Load(store_);
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setPageOrientation(QPageLayout::Landscape);
+  printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  // The paper the user chose, else the one the system's printer has.
+  pageSetup_.Load(store_, printer_->pageLayout().pageSize().id() == QPageSize::Letter
+                              ? TPaperSize::Letter
+                              : TPaperSize::A4);
+  ApplyPaper();
   pageSetupDlg_ = new PageSetupDialog(this);
   preview_ = new PrintPreviewDialog(this);
   // "Time window" in the page setup: the active window's parameters.
   pageSetupDlg_->SetTimeWindow([this] {
     if (RecordWindow* w = ActiveRecordWindow()) AblakPozEltolas(w);
   });
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  printer_->setPageOrientation(QPageLayout::Landscape);
-  printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   dataModule_ = std::make_unique<TDataModule1>(store_.ReadString(kPlotwellKey).value_or(""),
                                                qEnvironmentVariable("PATH").toStdString());
 
@@ -344,12 +361,20 @@ void TMainForm::ShowRecordWarnings(RecordWindow* active) {
   if (active && active->Model())
     for (const std::string& w : active->Model()->Warnings())
       text += (text.isEmpty() ? QString() : QStringLiteral("  ")) + QString::fromStdString(w);
-  if (statusBar()->currentMessage() != text) {
+  // A command's message stays until its time is up; the warnings come back after it.
+  const QString current = statusBar()->currentMessage();
+  if (!current.isEmpty() && current != shownWarnings_) return;
+  shownWarnings_ = text;
+  if (current != text) {
     if (text.isEmpty())
       statusBar()->clearMessage();
     else
       statusBar()->showMessage(text);
   }
+}
+
+void TMainForm::ShowStatus(const QString& text) {
+  statusBar()->showMessage(text, kStatusMs);
 }
 
 QString TMainForm::MPoz() const {
@@ -394,6 +419,12 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
     case TCommandId::FPrintReg1:
       if (w) PrintWithPlotwell(w);
+      break;
+    case TCommandId::FaultReportAction:
+      if (w) FaultReportCommand(w);
+      break;
+    case TCommandId::BatchSummaryAction:
+      BatchSummaryCommand();
       break;
     case TCommandId::FileExit1:
       FileExit();
@@ -470,8 +501,7 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::GoToFaultAction:
       if (TMDIChild* m = w ? w->Model() : nullptr) {
         const auto result = analysis_->Analysis(*m);
-        if (!AnalysisPanel::GoToEvent(*m, *result, 0))
-          statusBar()->showMessage(tr("No fault found."), 5000);
+        if (!AnalysisPanel::GoToEvent(*m, *result, 0)) ShowStatus(tr("No fault found."));
       }
       break;
     case TCommandId::ChannelRolesAction:
@@ -629,7 +659,12 @@ TPrintHeaderTexts TMainForm::PrintHeaderTexts() const {
 }
 
 void TMainForm::FilePageSetting() {
-  pageSetupDlg_->Execute(pageSetup_, store_, this);
+  if (pageSetupDlg_->Execute(pageSetup_, store_, this)) ApplyPaper();
+}
+
+void TMainForm::ApplyPaper() {
+  printer_->setPageSize(
+      QPageSize(pageSetup_.Paper() == TPaperSize::Letter ? QPageSize::Letter : QPageSize::A4));
 }
 
 bool TMainForm::PrintPages(RecordWindow* window, int first, int last) {
@@ -701,6 +736,191 @@ void TMainForm::PrintWithPlotwell(RecordWindow* window) {
     ShowMessage(MessageKind::Error, QString::fromStdString(r.Text));
   else if (r.Kind == TPlotwellResult::Warning)
     ShowMessageOnScreen(MessageKind::Warning, QString::fromStdString(r.Text));
+}
+
+// --- Fault report and batch summary ------------------------------------------------------------
+
+QString TMainForm::FaultReportName(const QString& recordFile) {
+  const QFileInfo record(recordFile);
+  return QDir(record.absolutePath()).filePath(record.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+void TMainForm::FaultReportCommand(RecordWindow* window) {
+  const TMDIChild* m = window->Model();
+  if (!m) return;
+  QFileDialog dialog(this, tr("Fault Report"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(DialogFilters({tr("PDF Files (*.pdf)"), tr("All Files (*.*)")}));
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  const QFileInfo name(FaultReportName(QString::fromStdString(m->FajlNev())));
+  dialog.setDirectory(name.absolutePath());
+  dialog.selectFile(name.fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  WriteFaultReport(window, dialog.selectedFiles().front());
+}
+
+bool TMainForm::WriteFaultReport(RecordWindow* window, const QString& pdf) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return false;
+  const QString shown = QDir::toNativeSeparators(pdf);
+  QProgressDialog progress(tr("Writing the fault report..."), tr("Cancel"), 0, 0, this);
+  progress.setObjectName(QStringLiteral("FaultReportProgress"));
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setMinimumDuration(400);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  FaultReportJob job;
+  job.fileName = m->FajlNev();
+  job.paper = pageSetup_.Paper();
+  // Called before each page: the window stays alive, and no other command reaches it while
+  // the dialog is up.
+  job.progress = [&progress](int done, int total) {
+    if (progress.maximum() != total) progress.setRange(0, total);
+    progress.setValue(done);
+    QCoreApplication::processEvents();
+    return !progress.wasCanceled();
+  };
+  FaultReportOutcome outcome;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    // The report lays the record out on its pages in a window of its own: this one stays as
+    // the user left it.
+    const std::unique_ptr<TMDIChild> copy = m->Duplicate();
+    outcome = WriteFaultReportPdf(*copy, pdf.toStdString(), job);
+  } catch (const std::exception& e) {
+    outcome = {FaultReportOutcome::Status::Failed, e.what()};
+  }
+  QApplication::restoreOverrideCursor();
+  progress.reset();
+  switch (outcome.status) {
+    case FaultReportOutcome::Status::Written:
+      ShowStatus(tr("Fault report written to %1").arg(shown));
+      return true;
+    case FaultReportOutcome::Status::Cancelled:
+      ShowStatus(tr("Fault report cancelled; nothing was written."));
+      return false;
+    case FaultReportOutcome::Status::BadRoles:
+    case FaultReportOutcome::Status::OtherEndUnreadable:
+    case FaultReportOutcome::Status::Failed:
+      break;
+  }
+  ShowMessage(MessageKind::Error,
+              FormatMessage(tr("The fault report could not be written to %s:\n%s"), shown,
+                            QString::fromStdString(outcome.message)));
+  return false;
+}
+
+void TMainForm::BatchSummaryCommand() {
+  QFileDialog dialog(this, tr("Batch Summary: Choose a Folder"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  const QString last = QString::fromStdString(store_.ReadString(kBatchFolderKey).value_or(""));
+  dialog.setDirectory(!last.isEmpty() && QFileInfo(last).isDir()
+                          ? last
+                          : QString::fromStdString(options_->Model().ZavPath()));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString folder = dialog.selectedFiles().front();
+  store_.WriteString(kBatchFolderKey, folder.toStdString());
+  // Asked only where there is a choice.
+  bool recursive = false;
+  if (QDirIterator(folder, QDir::Dirs | QDir::NoDotAndDotDot).hasNext()) {
+    QMessageBox box(QMessageBox::Question, tr("Batch Summary"),
+                    FormatMessage(tr("%s has subfolders. Summarise the records in them too?"),
+                                  QDir::toNativeSeparators(folder)),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Yes)->setText(tr("Include Subfolders"));
+    box.button(QMessageBox::No)->setText(tr("This Folder Only"));
+    box.setDefaultButton(QMessageBox::No);
+    const int answer = box.exec();
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No) return;
+    recursive = answer == QMessageBox::Yes;
+  }
+  StartBatchSummary({folder}, recursive);
+}
+
+BatchSummaryRun* TMainForm::StartBatchSummary(const QStringList& paths, bool recursive) {
+  if (batchRun_ || paths.isEmpty()) return nullptr;
+  SummaryOptions options;
+  options.settings = RecordWindowSettingsFrom(options_->Model());
+  options.join = options_->Model().FolytOsszefuz();
+  options.recursive = recursive;
+  std::vector<std::string> names;
+  for (const QString& p : paths) names.push_back(p.toStdString());
+  auto* run = new BatchSummaryRun(std::move(names), std::move(options), this);
+  batchRun_ = run;
+
+  auto* progress = new QProgressDialog(tr("Summarising the records..."), tr("Cancel"), 0, 0, this);
+  progress->setObjectName(QStringLiteral("BatchSummaryProgress"));
+  progress->setWindowModality(Qt::WindowModal);
+  progress->setMinimumDuration(300);
+  // Wide enough for the count: the dialog keeps its size while the numbers grow.
+  progress->setMinimumWidth(progress->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  connect(progress, &QProgressDialog::canceled, run, &BatchSummaryRun::Cancel);
+  connect(run, &BatchSummaryRun::Progress, progress, [progress](qulonglong done, qulonglong total) {
+    progress->setRange(0, static_cast<int>(std::min<qulonglong>(total, INT_MAX)));
+    progress->setValue(static_cast<int>(std::min<qulonglong>(done, INT_MAX)));
+    progress->setLabelText(tr("Summarising the records: %1 of %2").arg(done).arg(total));
+  });
+  const QString where = paths.join(QStringLiteral("; "));
+  connect(run, &BatchSummaryRun::Finished, this, [this, run, progress, where] {
+    progress->hide();
+    progress->deleteLater();
+    const bool cancelled = run->Cancelled();
+    std::vector<SummaryRow> rows = run->TakeRows();
+    run->deleteLater();
+    batchRun_ = nullptr;
+    if (cancelled) {
+      ShowStatus(tr("Batch summary cancelled."));
+      return;
+    }
+    auto* window = new BatchSummaryWindow(std::move(rows), where, this);
+    connect(window, &BatchSummaryWindow::RowChosen, this, &TMainForm::OpenSummaryRow);
+    // Over the middle of the main window, as a dialog would be.
+    window->move(frameGeometry().center() - window->rect().center());
+    window->show();
+    emit BatchSummaryShown(window);
+  });
+  run->Start();
+  return run;
+}
+
+void TMainForm::OpenSummaryRow(const SummaryRow& row) {
+  raise();
+  activateWindow();
+  if (!row.opened) {
+    ShowStatus(FormatMessage(tr("%s could not be read: %s"), QString::fromStdString(row.file),
+                             QString::fromStdString(row.error)));
+    return;
+  }
+  const double inception = row.event > 0 ? row.inceptionMs : std::nan("");
+  // The frequency the analysis used, from what it stated and measured.
+  const double hz = analysis::UsedFrequency(row.statedHz, row.measuredHz, false);
+  auto atFault = [inception, hz](RecordWindow* w) {
+    if (TMDIChild* m = w->Model(); m && std::isfinite(inception))
+      AnalysisPanel::GoToInception(*m, inception, hz);
+  };
+  const QString file = QString::fromStdString(row.file);
+  const QString wanted = QFileInfo(file).canonicalFilePath();
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    auto* w = qobject_cast<RecordWindow*>(sub->widget());
+    if (w && w->Model() && !wanted.isEmpty() &&
+        QFileInfo(QString::fromStdString(w->Model()->FajlNev())).canonicalFilePath() == wanted) {
+      mdi_->setActiveSubWindow(sub);
+      atFault(w);
+      ActionListUpdate();
+      return;
+    }
+  }
+  RecordWindow* w = OpenRecordFile(file);
+  if (!w) return;
+  connect(w, &RecordWindow::LoadFinished, this, [this, w, atFault](bool ok, const QString&) {
+    if (!ok) return;
+    atFault(w);
+    ActionListUpdate();
+  });
 }
 
 // --- Record settings, units and templates -----------------------------------------------------
@@ -1614,6 +1834,9 @@ void TMainForm::ReTranslate() {
   for (QWidget* d : std::initializer_list<QWidget*>{pageSetupDlg_, sorrend_, selSecond_, preview_})
     RetranslateTree(d);
   analysis_->ReTranslate();
+  for (BatchSummaryWindow* b :
+       findChildren<BatchSummaryWindow*>(QString(), Qt::FindDirectChildrenOnly))
+    b->ReTranslate();
   // Every record window with its diagram, and the status line's read-outs.
   for (RecordWindow* w : RecordWindows()) w->ReTranslate();
   ShowMouseReadout(kNincsIdo, QString());

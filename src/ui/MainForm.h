@@ -20,6 +20,7 @@
 #include "recordwindow/FormatCopy.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordSave.h"
+#include "session/Summary.h"
 #include "shell/Commands.h"
 #include "shell/OptionsDlg.h"
 #include "shell/RecentFiles.h"
@@ -28,6 +29,7 @@
 #include "ui/SettingsUserStore.h"
 
 class QAction;
+class QProgressDialog;
 class QLabel;
 class QMdiArea;
 class QPrinter;
@@ -45,6 +47,8 @@ class SorrendDialog;
 
 class AboutBox;
 class AnalysisPanel;
+class BatchSummaryRun;
+class BatchSummaryWindow;
 class CommandActions;
 class MarkerControls;
 class OptionsDialog;
@@ -193,9 +197,29 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   // Exit: every record window closes, without a question, then the main window.
   void FileExit();
 
+  // --- Fault report and batch summary ---
+  // "Fault Report..." after its dialog: the report of the window's record as it holds it now,
+  // on the paper of the page setup, with a progress dialog that can cancel it; where it went
+  // is said in the status line, a failure in a message box. True when it was written.
+  bool WriteFaultReport(RecordWindow* window, const QString& pdf);
+  // The name the dialog offers: the record's with ".pdf", beside it.
+  static QString FaultReportName(const QString& recordFile);
+  // "Batch Summary..." after its questions: the records the paths name summarised on worker
+  // threads under a progress dialog that counts them and can cancel; the window of the rows
+  // follows (BatchSummaryShown), nothing after a cancel. Null while another summary runs.
+  BatchSummaryRun* StartBatchSummary(const QStringList& paths, bool recursive);
+  // A summary row double-clicked: its record opened (or its window brought forward) and, for
+  // a row of an event, the markers on the event's inception and one cycle later.
+  void OpenSummaryRow(const SummaryRow& row);
+  // A message of a command's outcome in the status line for a while; the record's warnings
+  // come back after it.
+  void ShowStatus(const QString& text);
+
  signals:
   // A record window finished reading its file (ok) or failed and was closed.
   void RecordLoaded(const QString& fileName, bool ok);
+  // A batch summary finished and its rows are shown.
+  void BatchSummaryShown(BatchSummaryWindow* window);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -229,6 +253,10 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void FilePageSetting();
   void FilePrint(RecordWindow* window);
   void FilePrintPreview(RecordWindow* window);
+  void FaultReportCommand(RecordWindow* window);
+  void BatchSummaryCommand();
+  // The paper of the page setup on the printer.
+  void ApplyPaper();
   void PrintWithPlotwell(RecordWindow* window);
   void OpenTemplateCommand(RecordWindow* window);
   void CheckLanguageItems();
@@ -295,6 +323,9 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   TProcessStarter processStarter_ = StartProgramDetached;
   bool nyomtFolyamatban_ = false;
   QString lastOpenName_;
+  // The warnings the status line shows now (a command's message may stand in their place).
+  QString shownWarnings_;
+  QPointer<BatchSummaryRun> batchRun_;
   bool firstTime_ = true;
   bool updating_ = false;
 };

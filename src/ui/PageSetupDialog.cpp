@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ui/RecordPrinting.h"
 
 namespace tavlon::ui {
@@ -56,6 +58,11 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent) {
   range_ = new QComboBox(this);
   FillPrintRanges(*range_);
   rangeLayout->addRow(tr("Range:"), range_);
+  paper_ = new QComboBox(this);
+  paper_->setObjectName(QStringLiteral("PaperSize"));
+  for (const TPaperSize paper : kPaperSizes)
+    paper_->addItem(QString::fromLatin1(PaperSizeKey(paper)), static_cast<int>(paper));
+  rangeLayout->addRow(tr("Paper:"), paper_);
   layout->addLayout(rangeLayout);
 
   auto* buttons = new QDialogButtonBox(this);
@@ -83,13 +90,17 @@ bool PageSetupDialog::Execute(TSetPageForm& form, TUserStore& store, QWidget* ce
   namesEveryPage_->setChecked(form.NamesEveryPage());
   namesEveryPage_->setEnabled(form.NevNyomtat());
   SetPrintRange(*range_, form.Range());
+  paper_->setCurrentIndex(std::max(0, paper_->findData(static_cast<int>(form.Paper()))));
   if (centreOn) {
     adjustSize();
     move(centreOn->frameGeometry().center() - QPoint(width() / 2, height() / 2));
   }
   if (exec() != QDialog::Accepted) return false;
+  const TPaperSize paper = paper_->currentData().toInt() == static_cast<int>(TPaperSize::Letter)
+                               ? TPaperSize::Letter
+                               : TPaperSize::A4;
   form.Accept(TPageSetup{horz_->value(), vert_->value(), names_->isChecked(),
-                         namesEveryPage_->isChecked(), ChosenPrintRange(*range_)},
+                         namesEveryPage_->isChecked(), ChosenPrintRange(*range_), paper},
               store);
   return true;
 }

@@ -1,6 +1,6 @@
-// "Page Setup" (TSetPageForm): the margins, whether the curve names are printed (and on every
-// page), and the time range the pages cover; the orientation is always landscape. OK writes the
-// values to the per-user store.
+// "Page Setup" (TSetPageForm): the paper, the margins, whether the curve names are printed (and
+// on every page), and the time range the pages cover; the orientation is always landscape. OK
+// writes the values to the per-user store.
 #pragma once
 
 #include <QDialog>
@@ -36,6 +36,7 @@ class PageSetupDialog : public QDialog {
   QCheckBox* PrintNames() const { return names_; }
   QCheckBox* NamesEveryPage() const { return namesEveryPage_; }
   QComboBox* Range() const { return range_; }
+  QComboBox* Paper() const { return paper_; }
   QPushButton* TimeWindowButton() const { return timeWindow_; }
 
  private:
@@ -46,6 +47,7 @@ class PageSetupDialog : public QDialog {
   QCheckBox* names_ = nullptr;
   QCheckBox* namesEveryPage_ = nullptr;
   QComboBox* range_ = nullptr;
+  QComboBox* paper_ = nullptr;
   QPushButton* timeWindow_ = nullptr;
   std::function<void()> onTimeWindow_;
 };

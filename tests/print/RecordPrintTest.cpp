@@ -415,3 +415,30 @@ TEST(PageSetupTest, TheRangeAndTheNamesOnEveryPageAreKept) {
   EXPECT_EQ(form.Range(), TPrintRange::Whole);
   EXPECT_FALSE(form.NamesEveryPage());
 }
+
+TEST(PageSetupTest, ThePaperIsKeptAndDefaultsToThePrintersOwn) {
+  TMemoryStore store;
+  TSetPageForm form;
+  // Nothing stored: the paper the printer has.
+  for (const TPaperSize paper : kPaperSizes) {
+    form.Load(store, paper);
+    EXPECT_EQ(form.Paper(), paper);
+  }
+  const std::pair<const char*, TPaperSize> stored[] = {
+      {"Letter", TPaperSize::Letter}, {"letter", TPaperSize::Letter}, {"A4", TPaperSize::A4},
+      {"a4", TPaperSize::A4},         {"B5", TPaperSize::Letter},     {"", TPaperSize::Letter}};
+  for (const auto& [word, paper] : stored) {
+    store.Values["PaperSize"] = word;
+    form.Load(store, TPaperSize::Letter);
+    EXPECT_EQ(form.Paper(), paper) << word;
+  }
+  for (const TPaperSize paper : kPaperSizes) {
+    TPageSetup values;
+    values.Paper = paper;
+    form.Accept(values, store);
+    EXPECT_EQ(store.Values["PaperSize"], PaperSizeKey(paper));
+    TSetPageForm again;
+    again.Load(store, paper == TPaperSize::A4 ? TPaperSize::Letter : TPaperSize::A4);
+    EXPECT_EQ(again.Paper(), paper);
+  }
+}

@@ -248,6 +248,45 @@ TEST(CurveEdit, ASavedStateComesBackExactly) {
   EXPECT_EQ(w->ZirCurves().Count(), 4);
 }
 
+// A duplicate is the record as the window holds it, edits included, and changing the duplicate's
+// view, strips or curves leaves the window as it was.
+TEST(CurveEdit, ADuplicateHoldsTheEditedRecordAndChangesApart) {
+  auto w = MakeWindow({A("U"), A("V"), A("W"), D("Trip")});
+  ASSERT_TRUE(w->CombineCurves(*w, w->ZirGraphs()[1].get(), 0, w->ZirGraphs()[0].get(), nullptr));
+  w->SetRoles("VA=1,VB=2,VC=3");
+  w->SetAllomas("Other station", "Other device");
+  ASSERT_TRUE(w->SetXFelbIx(w->XFelbIx() - 1));
+  w->MarkerIdoBeallit(true, 1.0);
+  const V strips = Strips(*w);
+  const double zoom = w->XFelb();
+
+  const std::unique_ptr<TMDIChild> d = w->Duplicate();
+  EXPECT_EQ(Strips(*d), strips);
+  EXPECT_EQ(d->Roles(), "VA=1,VB=2,VC=3");
+  EXPECT_EQ(d->AllomasNev(), "Other station");
+  EXPECT_EQ(d->DevID(), "Other device");
+  EXPECT_EQ(d->FajlNev(), w->FajlNev());
+  EXPECT_EQ(RogzIdoKulonbseg(d->MintaIdo(), w->MintaIdo()), 0.0);
+  EXPECT_EQ(d->LineFrek().LineFrek(), 50.0);
+  EXPECT_EQ(d->FileTipSzerk(), w->FileTipSzerk());
+  EXPECT_DOUBLE_EQ(d->XFelb(), zoom);
+  ASSERT_TRUE(d->BalMarker());
+  EXPECT_DOUBLE_EQ(d->BalMarker()->PozicioIdo(), 1.0);
+  EXPECT_FALSE(d->JobbMarker());
+  ASSERT_EQ(d->ZirCurves().Count(), 4);
+  EXPECT_DOUBLE_EQ(d->ZirCurves().Items(1).Y(1), -2);
+
+  d->Sorrend({d->ZirGraphs()[2].get(), d->ZirGraphs()[1].get(), d->ZirGraphs()[0].get()},
+             {true, false, true});
+  d->ZirCurves().Items(0).SetYValue(0, 42);
+  d->SetXFelb(zoom * 4);
+  d->BalMarkerCreate(false, 0);
+  EXPECT_EQ(Strips(*w), strips);
+  EXPECT_DOUBLE_EQ(w->ZirCurves().Items(0).Y(0), 1);
+  EXPECT_DOUBLE_EQ(w->XFelb(), zoom);
+  ASSERT_TRUE(w->BalMarker());
+}
+
 TEST(SorrendFrm, BlocksMoveAndButtonsFollow) {
   auto w = MakeWindow({A("A"), A("B"), A("C"), A("D")});
   w->SetSelection(1, 2, 1);

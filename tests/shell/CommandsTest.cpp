@@ -82,8 +82,8 @@ TEST(CommandsTest, HintsAreTheCaptionInSentenceCaseUnlessGiven) {
 
 TEST(CommandsTest, WithoutAWindowOnlyTheAlwaysUsableCommandsAreEnabled) {
   std::set<TCommandId> expected = MenuHeaders();
-  expected.insert({TCommandId::FileOpen1, TCommandId::FileExit1, TCommandId::OptionsAction,
-                   TCommandId::LanguageBtnAction});
+  expected.insert({TCommandId::FileOpen1, TCommandId::BatchSummaryAction, TCommandId::FileExit1,
+                   TCommandId::OptionsAction, TCommandId::LanguageBtnAction});
 
   TEnableSnapshot s;  // no window, empty recent list, splash still shown
   TEnabling e = ActionList1Update(s);

@@ -108,11 +108,13 @@ class MainFormUiTest : public QObject {
     TMainForm form;
     form.show();
     const std::set<TCommandId> always = {
-        TCommandId::FakeFileAction,   TCommandId::FakeViewAction,   TCommandId::FakeEditAction,
-        TCommandId::FakeValueAction,  TCommandId::FakeFormatAction, TCommandId::FakeWindowAction,
-        TCommandId::FakeHelpAction,   TCommandId::FileOpen1,        TCommandId::FileExit1,
-        TCommandId::OptionsAction,    TCommandId::HelpAbout1,       TCommandId::FakeLanguageAction,
-        TCommandId::LanguageBtnAction};
+        TCommandId::FakeFileAction,    TCommandId::FakeViewAction,
+        TCommandId::FakeEditAction,    TCommandId::FakeValueAction,
+        TCommandId::FakeFormatAction,  TCommandId::FakeWindowAction,
+        TCommandId::FakeHelpAction,    TCommandId::FileOpen1,
+        TCommandId::FileExit1,         TCommandId::OptionsAction,
+        TCommandId::HelpAbout1,        TCommandId::FakeLanguageAction,
+        TCommandId::LanguageBtnAction, TCommandId::BatchSummaryAction};
     QCOMPARE(Enabled(form), always);
     MarkerControls* controls = form.Markers();
     QVERIFY(!controls->MeresCmb()->isEnabled());
@@ -130,6 +132,7 @@ class MainFormUiTest : public QObject {
                        TCommandId::FilePrint1,
                        TCommandId::FilePrintPreview1,
                        TCommandId::FPrintReg1,
+                       TCommandId::FaultReportAction,
                        TCommandId::WindowCascade1,
                        TCommandId::WindowTileHorizontal1,
                        TCommandId::WindowTileVertical1,

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPageSize>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -245,14 +247,17 @@ class PrintUiTest : public QObject {
       QVERIFY(!d->NamesEveryPage()->isEnabled());
       d->NamesEveryPage()->setChecked(true);
       SetPrintRange(*d->Range(), TPrintRange::Visible);
+      d->Paper()->setCurrentIndex(d->Paper()->findText(QStringLiteral("Letter")));
       answered = true;
       d->accept();
     });
     form.Action(TCommandId::FilePageSetting1)->setEnabled(true);
     form.Action(TCommandId::FilePageSetting1)->trigger();
     QVERIFY(answered);
-    const TPageSetup chosen{5, 25, false, true, TPrintRange::Visible};
+    const TPageSetup chosen{5, 25, false, true, TPrintRange::Visible, TPaperSize::Letter};
     QCOMPARE(form.PageSetup().Values(), chosen);
+    // The printer takes the paper for the record's pages.
+    QCOMPARE(form.Printer().pageLayout().pageSize().id(), QPageSize::Letter);
     // A new main window reads them back.
     TMainForm again;
     QCOMPARE(again.PageSetup().Values(), chosen);

@@ -9,6 +9,7 @@ int RunPrintUiTest(int argc, char** argv);
 int RunRecordSettingsUiTest(int argc, char** argv);
 int RunLanguageUiTest(int argc, char** argv);
 int RunNavigationUiTest(int argc, char** argv);
+int RunReportUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   failures += RunRecordSettingsUiTest(argc, argv);
   failures += RunLanguageUiTest(argc, argv);
   failures += RunNavigationUiTest(argc, argv);
+  failures += RunReportUiTest(argc, argv);
   return failures;
 }
