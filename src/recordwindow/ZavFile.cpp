@@ -381,6 +381,7 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
     for (const TZirCurve* c : curves) total += c->PointCount();
     ProgressThrottle throttle(progress, std::max<int64_t>(1, total));
     int64_t done = 0;
+    const auto strips = StripOfEachCurve(window);
     const TZirGraph* strip = nullptr;
     std::string block;
     for (const TZirCurve* c : curves) {
@@ -389,7 +390,8 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
       int32_t darab = 0;
       for (int i = 0; i < c->PointCount(); ++i) darab += c->NotValid(i) ? 0 : 1;
       TJelLeiro d = c->JelLeiro(defAnalogHigh);
-      const TZirGraph* g = window.GraphOf(c);
+      const auto found = strips.find(c);
+      const TZirGraph* g = found != strips.end() ? found->second : nullptr;
       d.ElozoGorben = g != nullptr && g == strip ? 1 : 0;
       strip = g;
       d.Darab = darab;
