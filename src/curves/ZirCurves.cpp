@@ -1,8 +1,12 @@
 #include "curves/ZirCurves.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+
+#include "support/StepCounts.h"
 
 namespace tavlon {
 
@@ -18,8 +22,13 @@ void TZirCurves::CheckIx(int Ix, int limit) const {
 }
 
 int TZirCurves::IndexOf(const TZirCurve* curve) const {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].get() == curve) return static_cast<int>(i);
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    if (FItems[i].get() == curve) {
+      CountSteps(TStep::ListSlot, i + 1);
+      return static_cast<int>(i);
+    }
+  }
+  CountSteps(TStep::ListSlot, FItems.size());
   return -1;
 }
 
@@ -44,6 +53,7 @@ std::unique_ptr<TZirCurve> TZirCurves::Extract(int Ix) {
   CheckIx(Ix, Count() - 1);
   auto it = FItems.begin() + Ix;
   std::unique_ptr<TZirCurve> curve = std::move(*it);
+  CountSteps(TStep::ListSlot, FItems.size() - static_cast<size_t>(Ix));
   FItems.erase(it);
   curve->FCollection = nullptr;
   return curve;
@@ -57,19 +67,52 @@ TZirCurve& TZirCurves::Adopt(std::unique_ptr<TZirCurve> curve, int Ix) {
   CheckIx(Ix, Count());
   curve->FCollection = this;
   TZirCurve& ref = *curve;
+  CountSteps(TStep::ListSlot, FItems.size() - static_cast<size_t>(Ix) + 1);
   FItems.insert(FItems.begin() + Ix, std::move(curve));
   return ref;
+}
+
+void TZirCurves::AdoptAll(TZirCurves& source) {
+  if (&source == this) return;
+  CountSteps(TStep::ListSlot, source.FItems.size());
+  FItems.reserve(FItems.size() + source.FItems.size());
+  for (auto& c : source.FItems) {
+    c->FCollection = this;
+    FItems.push_back(std::move(c));
+  }
+  source.FItems.clear();
 }
 
 void TZirCurves::Move(int FromIx, int ToIx) {
   CheckIx(FromIx, Count() - 1);
   CheckIx(ToIx, Count() - 1);
   auto first = FItems.begin();
+  CountSteps(TStep::ListSlot, static_cast<uint64_t>(std::abs(FromIx - ToIx)) + 1);
   if (FromIx < ToIx) {
     std::rotate(first + FromIx, first + FromIx + 1, first + ToIx + 1);
   } else if (FromIx > ToIx) {
     std::rotate(first + ToIx, first + FromIx, first + FromIx + 1);
   }
+}
+
+void TZirCurves::Arrange(const std::vector<TZirCurve*>& order) {
+  std::unordered_map<const TZirCurve*, size_t> at;
+  at.reserve(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) at.emplace(FItems[i].get(), i);
+  std::vector<uint8_t> taken(FItems.size(), 0);
+  for (const TZirCurve* c : order) {
+    const auto it = at.find(c);
+    if (it == at.end() || taken[it->second] != 0)
+      throw std::invalid_argument("TZirCurves::Arrange: a curve not held, or listed twice");
+    taken[it->second] = 1;
+  }
+  CountSteps(TStep::ListSlot, FItems.size() + order.size());
+  std::vector<std::unique_ptr<TZirCurve>> arranged;
+  arranged.reserve(order.size());
+  for (const TZirCurve* c : order) arranged.push_back(std::move(FItems[at[c]]));
+  for (auto& c : FItems)
+    if (c) c->FCollection = nullptr;
+  FItems = std::move(arranged);
 }
 
 void TZirCurves::Assign(const TZirCurves& source) {

@@ -38,8 +38,15 @@ class TZirCurves {
   std::unique_ptr<TZirCurve> Extract(int Ix);
   // Takes over a curve (from Extract or made free); Ix −1 appends.
   TZirCurve& Adopt(std::unique_ptr<TZirCurve> curve, int Ix = -1);
+  // Takes over every curve of source, in its order, at the end; source is left empty. One
+  // step for the whole collection, whatever its size.
+  void AdoptAll(TZirCurves& source);
   // Moves the curve at FromIx to ToIx.
   void Move(int FromIx, int ToIx);
+  // Keeps the curves of `order`, in that order, and frees every other: one step for a new
+  // arrangement of the whole collection, whatever its size. Throws std::invalid_argument, and
+  // changes nothing, when a curve of `order` is not in the collection or is listed twice.
+  void Arrange(const std::vector<TZirCurve*>& order);
 
   // Copies every curve of the source, takes over its hook, then signals one change.
   void Assign(const TZirCurves& source);

@@ -84,18 +84,25 @@ void TKxInfFileW::ParseLine(std::string_view line, size_t& current) {
 
 TKxInfFileW::TSection& TKxInfFileW::AddSection(std::string name) {
   FIndex[FoldTextCase(name)].push_back(FSections.size());
-  FSections.push_back(TSection{std::move(name), {}, {}, false});
+  FSections.push_back(TSection{std::move(name), {}, {}, false, false});
   return FSections.back();
 }
 
 void TKxInfFileW::AddLine(TSection& section, std::string line) {
-  std::string_view name;
-  if (LineName(line, name)) section.Keys.emplace(FoldTextCase(name), section.Lines.size());
   section.Lines.push_back(std::move(line));
+  if (section.Indexed) {
+    std::string_view name;
+    if (LineName(section.Lines.back(), name))
+      section.Keys.emplace(FoldTextCase(name), section.Lines.size() - 1);
+  } else if (section.Lines.size() > kLinesSearched) {
+    IndexKeys(section);
+  }
 }
 
 void TKxInfFileW::IndexKeys(TSection& section) {
   section.Keys.clear();
+  section.Indexed = section.Lines.size() > kLinesSearched;
+  if (!section.Indexed) return;
   for (size_t i = 0; i < section.Lines.size(); ++i) {
     std::string_view name;
     if (LineName(section.Lines[i], name)) section.Keys.emplace(FoldTextCase(name), i);
@@ -109,6 +116,14 @@ TKxInfFileW::TSection* TKxInfFileW::FindSection(std::string_view section) {
 
 std::string* TKxInfFileW::FindLine(TSection* section, std::string_view name) {
   if (!section) return nullptr;
+  if (!section->Indexed) {
+    // The first line of that name, as the map keeps it.
+    for (std::string& line : section->Lines) {
+      std::string_view lineName;
+      if (LineName(line, lineName) && SameTextNoCase(lineName, name)) return &line;
+    }
+    return nullptr;
+  }
   const auto it = section->Keys.find(FoldTextCase(name));
   return it == section->Keys.end() ? nullptr : &section->Lines[it->second];
 }
@@ -188,6 +203,7 @@ void TKxInfFileW::EraseSection(std::string_view section) {
   s.Erased = true;
   std::vector<std::string>().swap(s.Lines);
   s.Keys.clear();
+  s.Indexed = false;
   it->second.erase(it->second.begin());
   if (it->second.empty()) FIndex.erase(it);
 }

@@ -57,10 +57,15 @@ class TKxInfFileW {
     std::string Name;
     std::vector<std::string> Lines;  // "name=value" or a line without "="
     // The folded name of each key to the index of its first line, so that a lookup costs the
-    // same in a section of a thousand keys as in one of three.
+    // same in a section of a thousand keys as in one of three. A section of a few lines (a
+    // curve's has a dozen) is searched line by line instead: the map would cost more to
+    // build than the search, and there are as many sections as curves.
     std::unordered_map<std::string, size_t> Keys;
+    bool Indexed = false;  // Keys holds every key of Lines
     bool Erased = false;
   };
+  // The most lines a section holds before its keys go into a map.
+  static constexpr size_t kLinesSearched = 24;
 
   void LoadFromFile();
   void ParseText(std::string_view text);

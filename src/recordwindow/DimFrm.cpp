@@ -33,11 +33,12 @@ std::string NotAFloat(const std::string& text) {
 
 std::string LoadDimFile(const std::string& name, std::vector<TDimRule>& rules) {
   rules.clear();
-  // The INI class creates a missing file; a file to read must exist.
+  // A file to read must exist (a missing one would read as one without rules).
   if (::access(name.c_str(), R_OK) != 0)
     return FormatMessageText(Tr("The file %s does not exist."), {name});
   try {
-    TKxIniFileW ini(name);
+    // Read once, then every key looked up: a file of any size costs one reading.
+    const TIniIndex ini(name);
     for (int n = 1; n <= kMaxDimRules; ++n) {
       TDimRule r;
       r.RegiDim = ini.ReadString(kSection, Key("OldUnit", n), "");

@@ -1,13 +1,14 @@
 #include "recordwindow/InfFormat.h"
-#include "support/TextFileCodec.h"
 
 #include <set>
+#include <unordered_set>
 
 #include "records/CfgAdat2.h"
 #include "records/InfKeys.h"
 #include "recordwindow/MDIChild.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
+#include "support/TextFileCodec.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 
@@ -69,14 +70,16 @@ std::string TriggerText(const TRogzIdo& t) {
 }
 
 // Erases the sections of a family (name containing `family`) that were there before and were
-// not written now.
+// not written now. The names written are looked up by their folded form, so the cost grows
+// with the number of sections, not with its square.
 void EraseLeftOver(TKxInfFileW& inf, const std::vector<std::string>& before,
                    const std::set<std::string>& written, const std::string& family) {
+  std::unordered_set<std::string> kept;
+  kept.reserve(written.size());
+  for (const std::string& w : written) kept.insert(FoldTextCase(w));
   for (const std::string& name : before) {
     if (!ContainsTextAscii(name, family)) continue;
-    bool kept = false;
-    for (const std::string& w : written) kept = kept || SameTextNoCase(w, name);
-    if (!kept) inf.EraseSection(name);
+    if (kept.count(FoldTextCase(name)) == 0) inf.EraseSection(name);
   }
 }
 
@@ -100,6 +103,13 @@ std::vector<const TZirCurve*> CurvesInDisplayOrder(const TMDIChild& window) {
   for (const auto& g : window.ZirGraphs())
     for (int i = 0; i < g->CurveCount(); ++i) curves.push_back(g->ZirCurve(i));
   return curves;
+}
+
+std::unordered_map<const TZirCurve*, const TZirGraph*> StripOfEachCurve(const TMDIChild& window) {
+  std::unordered_map<const TZirCurve*, const TZirGraph*> strips;
+  for (const auto& g : window.ZirGraphs())
+    for (int i = 0; i < g->CurveCount(); ++i) strips.emplace(g->ZirCurve(i), g.get());
+  return strips;
 }
 
 std::vector<const TZirCurve*> CurvesInChannelOrder(const TMDIChild& window) {
@@ -210,13 +220,15 @@ void PutFormat(TKxInfFileW& inf, const TMDIChild& window,
   inf.WriteString(kInfCmtd, "DevID", TCfgAdat2::FieldsToStr(window.DevID()));
 
   std::set<std::string> written;
+  const auto strips = StripOfEachCurve(window);
   const TZirGraph* strip = nullptr;
   for (size_t n = 0; n < curves.size(); ++n) {
     const TZirCurve& c = *curves[n];
     const std::string section = InfSection(kInfChannel, static_cast<int32_t>(n));
     written.insert(section);
     const bool analog = c.JelTip() == JelTip_valos;
-    const TZirGraph* g = window.GraphOf(&c);
+    const auto found = strips.find(&c);
+    const TZirGraph* g = found != strips.end() ? found->second : nullptr;
     const bool onCurve = g != nullptr && g == strip;
     strip = g;
     inf.WriteString(section, "NAME", TCfgAdat2::FieldsToStr(c.Name()));

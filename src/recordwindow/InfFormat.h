@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "curves/ZirCurves.h"
@@ -16,6 +17,7 @@ namespace tavlon {
 class TCfgAdat2;
 class TKxInfFileW;
 class TMDIChild;
+class TZirGraph;
 
 // The COMTRADE data of a record window: the rate segments of the file it came from, and
 // whether the INF or the file gave any (the curves carry their own scaling).
@@ -66,5 +68,9 @@ std::vector<const TZirCurve*> CurvesInDisplayOrder(const TMDIChild& window);
 // The curves in the order a saved record holds its channels, which is also the order of the
 // side file's curve sections: the analog curves in display order, then the digital ones.
 std::vector<const TZirCurve*> CurvesInChannelOrder(const TMDIChild& window);
+// The strip that shows each curve of a window, found in one pass over the strips; a curve that
+// no strip shows is not in the map. A save asks it of every curve, so one look-up costs the
+// same however many strips there are.
+std::unordered_map<const TZirCurve*, const TZirGraph*> StripOfEachCurve(const TMDIChild& window);
 
 }  // namespace tavlon

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "support/ExceptionW.h"
+#include "support/StepCounts.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 
@@ -85,7 +86,7 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FOsszefuzott = rec.Osszefuzott;
   RefreshCaption();
   FZirCurves.BeginUpdate();
-  while (rec.Curves->Count() > 0) FZirCurves.Adopt(rec.Curves->Extract(0));
+  FZirCurves.AdoptAll(*rec.Curves);
   FZirCurves.EndUpdate();
   BetoltesBefejez(rec.Formatted, rec.ZoomIx, rec.ViewStart, rec.BalIdo, rec.JobbIdo);
 }
@@ -270,10 +271,12 @@ int TMDIChild::AnalogDb() const {
 TZirCurve* TMDIChild::GetZirCurveByID(int id, int& index) const {
   for (int i = 0; i < FZirCurves.Count(); ++i) {
     if (FZirCurves.Items(i).JelID() == id) {
+      CountSteps(TStep::ListSlot, static_cast<uint64_t>(i) + 1);
       index = i;
       return &FZirCurves.Items(i);
     }
   }
+  CountSteps(TStep::ListSlot, static_cast<uint64_t>(FZirCurves.Count()));
   index = -1;
   return nullptr;
 }

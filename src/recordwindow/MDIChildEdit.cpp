@@ -4,6 +4,7 @@
 // mouse for a drag, and the saved state an undo puts back.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "recordwindow/MDIChild.h"
 
@@ -12,9 +13,7 @@ namespace tavlon {
 namespace {
 
 int IndexIn(const TZirCurves& curves, const TZirCurve* c) {
-  for (int i = 0; i < curves.Count(); ++i)
-    if (&curves.Items(i) == c) return i;
-  return -1;
+  return curves.IndexOf(c);
 }
 
 // The question before the first change of an original record.
@@ -328,9 +327,16 @@ TMDIChild::TEditAllapot TMDIChild::Allapot() const {
     c->Assign(FZirCurves.Items(i));
     a.Gorbek.push_back(std::move(c));
   }
+  // Each curve's place found once, not by a search per curve.
+  std::unordered_map<const TZirCurve*, int> at;
+  at.reserve(static_cast<size_t>(FZirCurves.Count()));
+  for (int i = 0; i < FZirCurves.Count(); ++i) at.emplace(&FZirCurves.Items(i), i);
   for (const auto& g : FLayout.ZirGraphs()) {
     std::vector<int> ix;
-    for (int k = 0; k < g->CurveCount(); ++k) ix.push_back(IndexIn(FZirCurves, g->ZirCurve(k)));
+    for (int k = 0; k < g->CurveCount(); ++k) {
+      const auto found = at.find(g->ZirCurve(k));
+      ix.push_back(found != at.end() ? found->second : -1);
+    }
     a.Savok.push_back(std::move(ix));
     a.Lathato.push_back(g->Lathato());
   }

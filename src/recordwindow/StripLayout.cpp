@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/StepCounts.h"
+
 namespace tavlon {
 
 void TStripLayout::Build(const TZirCurves& curves) {
@@ -108,14 +110,24 @@ TZirCurve* TStripLayout::ElsoValosCurve() const {
 }
 
 TZirGraph* TStripLayout::GraphOf(const TZirCurve* curve) const {
-  for (const auto& g : FZirGraphs)
-    if (g->IndexOfCurve(curve) >= 0) return g.get();
+  for (size_t i = 0; i < FZirGraphs.size(); ++i) {
+    if (FZirGraphs[i]->IndexOfCurve(curve) >= 0) {
+      CountSteps(TStep::ListSlot, i + 1);
+      return FZirGraphs[i].get();
+    }
+  }
+  CountSteps(TStep::ListSlot, FZirGraphs.size());
   return nullptr;
 }
 
 int TStripLayout::IndexOfGraph(const TZirGraph* graph) const {
-  for (size_t i = 0; i < FZirGraphs.size(); ++i)
-    if (FZirGraphs[i].get() == graph) return static_cast<int>(i);
+  for (size_t i = 0; i < FZirGraphs.size(); ++i) {
+    if (FZirGraphs[i].get() == graph) {
+      CountSteps(TStep::ListSlot, i + 1);
+      return static_cast<int>(i);
+    }
+  }
+  CountSteps(TStep::ListSlot, FZirGraphs.size());
   return -1;
 }
 

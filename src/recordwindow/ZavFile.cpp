@@ -434,6 +434,7 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
     for (const TZirCurve* c : curves) total += c->PointCount();
     ProgressThrottle throttle(progress, std::max<int64_t>(1, total));
     int64_t done = 0;
+    const auto strips = StripOfEachCurve(window);
     const TZirGraph* strip = nullptr;
     std::string block;
     for (const TZirCurve* c : curves) {
@@ -444,7 +445,8 @@ TSaveReport ZavMent(TMDIChild& window, const std::string& path, int defAnalogHig
       TJelLeiro d = c->JelLeiro(defAnalogHigh);
       d.Nev = storedNames[written++];
       if (!d.Dimenzio.empty()) d.Dimenzio = ZavFieldText(c->Units(), kJelLeiroDimenzioSize - 1);
-      const TZirGraph* g = window.GraphOf(c);
+      const auto found = strips.find(c);
+      const TZirGraph* g = found != strips.end() ? found->second : nullptr;
       d.ElozoGorben = g != nullptr && g == strip ? 1 : 0;
       strip = g;
       d.Darab = darab;

@@ -46,6 +46,11 @@ bool ParseZoom(std::string_view text, double& value) {
   return TryPontStrToFloat(s, value);
 }
 
+TColor ReadColor(const TIniIndex& ini, const char* key, const char* defName, TColor def) {
+  TColor c = def;
+  return TryStringToColor(ini.ReadString(kDefSettings, key, defName), c) ? c : def;
+}
+
 }  // namespace
 
 TOptionsDlg::TOptionsDlg(TKxIniFile* iniFile, std::string dataFolder, TOptionsHost* host)
@@ -80,21 +85,18 @@ std::vector<std::string> TOptionsDlg::LegacyCodePageTexts() {
           Tr("Western European (Windows-1252)"), Tr("Chinese (GB18030)")};
 }
 
-TColor TOptionsDlg::ReadColor(const char* key, const char* defName, TColor def) {
-  TColor c = def;
-  return TryStringToColor(FIniFile->ReadString(kDefSettings, key, defName), c) ? c : def;
-}
-
 void TOptionsDlg::ReadSettings() {
   if (!FIniFile) return;
+  // One reading of the file for every key: a large settings file costs its reading once.
+  const TIniIndex ini(FIniFile->FileName());
 
-  FDefAnalogColor = ReadColor("DefAnalogColor", "clBlue", clBlue);
-  FDefDigitColor = ReadColor("DefDigitColor", "clRed", clRed);
-  FDefCalcColor = ReadColor("DefCalcColor", "clGreen", clGreen);
-  FDefBackColor = ReadColor("BackColor", "clWhite", clWhite);
+  FDefAnalogColor = ReadColor(ini, "DefAnalogColor", "clBlue", clBlue);
+  FDefDigitColor = ReadColor(ini, "DefDigitColor", "clRed", clRed);
+  FDefCalcColor = ReadColor(ini, "DefCalcColor", "clGreen", clGreen);
+  FDefBackColor = ReadColor(ini, "BackColor", "clWhite", clWhite);
   FOldHatterSzin = FDefBackColor;
 
-  const int32_t high = FIniFile->ReadInteger(kDefSettings, "DefAnalogHigh", 100);
+  const int32_t high = ini.ReadInteger(kDefSettings, "DefAnalogHigh", 100);
   FControls.AnalogZoomIndex = kDefAnalogZoomIndex;
   FDefAnalogHigh = 100;
   for (size_t i = 0; i < kAnalogZooms.size(); ++i) {
@@ -109,7 +111,7 @@ void TOptionsDlg::ReadSettings() {
   double x = 1;
   FControls.XZoomIndex = kDefXZoomIndex;
   FDefXFelb = 1;
-  if (ParseZoom(FIniFile->ReadString(kDefSettings, "DefXPixelPerMs", "1"), x) && x != 1) {
+  if (ParseZoom(ini.ReadString(kDefSettings, "DefXPixelPerMs", "1"), x) && x != 1) {
     for (size_t i = 0; i < kXZooms.size(); ++i) {
       if (kXZooms[i] == x) {
         FControls.XZoomIndex = static_cast<int>(i);
@@ -120,7 +122,7 @@ void TOptionsDlg::ReadSettings() {
   }
 
   // The file system tells letter case apart, so the path is compared as it is written.
-  std::string path = FIniFile->ReadString(kFile, kFaultRecordPath, FDataFolder);
+  std::string path = ini.ReadString(kFile, kFaultRecordPath, FDataFolder);
   if (path != FDataFolder && !DirectoryExists(path)) {
     FHost->ShowSettingsError(
         FIniFile->FileName() + "\n" +
@@ -130,13 +132,13 @@ void TOptionsDlg::ReadSettings() {
   }
   FZavPath = path;
 
-  FHideNotChanged = FIniFile->ReadBool(kOthers, "HideNotChanged", false);
-  FFileNameInCaption = FIniFile->ReadBool(kOthers, "FileNameInCaption", false);
-  FVisibleGrid = FIniFile->ReadBool(kOthers, "VisibleGrid", true);
-  FFolytOsszeFuz = FIniFile->ReadBool(kOthers, "LinkPersistent", true);
-  FRevision1999 = FIniFile->ReadBool(kOthers, "ExportToNewComtrade", true);
+  FHideNotChanged = ini.ReadBool(kOthers, "HideNotChanged", false);
+  FFileNameInCaption = ini.ReadBool(kOthers, "FileNameInCaption", false);
+  FVisibleGrid = ini.ReadBool(kOthers, "VisibleGrid", true);
+  FFolytOsszeFuz = ini.ReadBool(kOthers, "LinkPersistent", true);
+  FRevision1999 = ini.ReadBool(kOthers, "ExportToNewComtrade", true);
   TCodePage cp = TCodePage::Windows1250;
-  if (!CodePageFromName(FIniFile->ReadString(kOthers, kLegacyCodePageKey, "windows-1250"), cp) ||
+  if (!CodePageFromName(ini.ReadString(kOthers, kLegacyCodePageKey, "windows-1250"), cp) ||
       std::find(std::begin(kLegacyCodePages), std::end(kLegacyCodePages), cp) ==
           std::end(kLegacyCodePages))
     cp = TCodePage::Windows1250;
@@ -149,16 +151,16 @@ void TOptionsDlg::ReadSettings() {
   FControls.VisibleGrid = FVisibleGrid;
   FControls.FolytOsszefuz = FFolytOsszeFuz;
   FControls.Revision1999 = FRevision1999;
-  FControls.MeasuredFrequency = FIniFile->ReadBool(kOthers, "MeasuredFrequency", true);
-  FControls.AnalyseOnOpen = FIniFile->ReadBool(kOthers, "AnalyseOnOpen", false);
+  FControls.MeasuredFrequency = ini.ReadBool(kOthers, "MeasuredFrequency", true);
+  FControls.AnalyseOnOpen = ini.ReadBool(kOthers, "AnalyseOnOpen", false);
   FControls.LegacyCodePageIndex = static_cast<int>(
       std::find(std::begin(kLegacyCodePages), std::end(kLegacyCodePages), FLegacyCodePage) -
       std::begin(kLegacyCodePages));
-  FControls.FCDim = FIniFile->ReadBool(kFormatCopy, "Unit", false);
-  FControls.FCSzin = FIniFile->ReadBool(kFormatCopy, "Color", true);
-  FControls.FCNagyitas = FIniFile->ReadBool(kFormatCopy, "Size", true);
-  FControls.FCMin = FIniFile->ReadBool(kFormatCopy, "Minimum", true);
-  FControls.FCMax = FIniFile->ReadBool(kFormatCopy, "Maximum", true);
+  FControls.FCDim = ini.ReadBool(kFormatCopy, "Unit", false);
+  FControls.FCSzin = ini.ReadBool(kFormatCopy, "Color", true);
+  FControls.FCNagyitas = ini.ReadBool(kFormatCopy, "Size", true);
+  FControls.FCMin = ini.ReadBool(kFormatCopy, "Minimum", true);
+  FControls.FCMax = ini.ReadBool(kFormatCopy, "Maximum", true);
 }
 
 bool TOptionsDlg::Ok() {

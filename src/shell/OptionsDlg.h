@@ -133,8 +133,6 @@ class TOptionsDlg {
   bool FCMin() const { return FControls.FCMin; }
 
  private:
-  TColor ReadColor(const char* key, const char* defName, TColor def);
-
   TKxIniFile* FIniFile;
   std::string FDataFolder;
   TOptionsHost* FHost;

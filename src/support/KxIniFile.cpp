@@ -16,6 +16,7 @@
 #include "support/FileNames.h"
 #include "support/FormatSettings.h"
 #include "support/RegularFile.h"
+#include "support/StepCounts.h"
 #include "support/TextFileCodec.h"
 #include "support/TextHelpers.h"
 
@@ -60,15 +61,25 @@ TLine Classify(std::string_view line) {
   return l;
 }
 
+// Reads the file's bytes; false when it exists but cannot be read. A missing file gives no
+// bytes and `exists` false. Every reading is counted.
+bool ReadIniBytes(const std::string& path, std::string& bytes, bool& exists) {
+  exists = false;
+  bytes.clear();
+  CountSteps(TStep::IniFileRead);
+  TRegularFile file;
+  if (!file.Open(path)) return file.Kind() == TFileKind::Missing;
+  if (!file.ReadAt(0, file.Size(), bytes)) return false;
+  exists = true;
+  return true;
+}
+
 // Reads the file; false when it exists but cannot be read (then nothing may be written over
 // it). A missing file gives an empty text that will be created as UTF-16.
 bool Load(const std::string& path, TIniText& ini) {
   ini = TIniText();
-  TRegularFile file;
-  if (!file.Open(path)) return file.Kind() == TFileKind::Missing;
   std::string bytes;
-  if (!file.ReadAt(0, file.Size(), bytes)) return false;
-  ini.Exists = true;
+  if (!ReadIniBytes(path, bytes, ini.Exists)) return false;
   if (bytes.empty()) return true;  // as good as new: written as UTF-16 like a new file
   const std::string text = DecodeTextFile(bytes, &ini.Encoding, &ini.Legacy);
   const size_t lf = text.find('\n');
@@ -630,6 +641,54 @@ void TKxIniFileW::EraseSectionKeys(std::string_view section) {
   } catch (const EIniFileExceptionW&) {
     // A failed delete is not reported.
   }
+}
+
+// --- TIniIndex ----------------------------------------------------------------------------
+
+TIniIndex::TIniIndex(const std::string& fileName) {
+  std::string bytes;
+  bool exists = false;
+  if (!ReadIniBytes(fileName, bytes, exists) || bytes.empty()) return;
+  text_ = DecodeTextFile(bytes);
+  std::string().swap(bytes);
+  // Lines before the first section belong to none, as a reading finds no key there.
+  TSection* current = nullptr;
+  for (std::string_view line : SplitLines(text_)) {
+    const TLine l = Classify(line);
+    if (l.Kind == TLineKind::Section)
+      current = &sections_[FoldTextCase(l.Name)];
+    else if (l.Kind == TLineKind::Key && current)
+      current->Lines.push_back({static_cast<size_t>(line.data() - text_.data()), line.size()});
+  }
+}
+
+std::string TIniIndex::ReadString(std::string_view section, std::string_view ident,
+                                  std::string_view def) const {
+  const auto s = sections_.find(FoldTextCase(TrimView(section)));
+  if (s == sections_.end()) return std::string(def);
+  const TSection& keys = s->second;
+  if (!keys.Indexed) {
+    keys.Indexed = true;
+    for (const TSpan& span : keys.Lines) {
+      const std::string_view line(text_.data() + span.Begin, span.Size);
+      const TLine l = Classify(line);
+      keys.Keys.emplace(FoldTextCase(l.Name),
+                        TSpan{static_cast<size_t>(l.Value.data() - text_.data()), l.Value.size()});
+    }
+  }
+  const auto k = keys.Keys.find(FoldTextCase(TrimView(ident)));
+  if (k == keys.Keys.end()) return std::string(def);
+  return ValueText(std::string_view(text_.data() + k->second.Begin, k->second.Size));
+}
+
+int32_t TIniIndex::ReadInteger(std::string_view section, std::string_view ident,
+                               int32_t def) const {
+  int32_t v = 0;
+  return TryIniStrToInt(ReadString(section, ident, ""), v) ? v : def;
+}
+
+bool TIniIndex::ReadBool(std::string_view section, std::string_view ident, bool def) const {
+  return ReadInteger(section, ident, def ? 1 : 0) != 0;
 }
 
 }  // namespace tavlon

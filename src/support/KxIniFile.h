@@ -1,6 +1,7 @@
 // INI files: the settings file (TKxIniFile) and the units files (TKxIniFileW). Every call goes
 // to the file: a read reads the file, a write reads it, changes it and replaces it atomically;
-// nothing is cached.
+// nothing is cached. A caller that reads many keys at once (the settings at start, the rules
+// of a units file) reads the file once into a TIniIndex and looks the keys up there.
 //
 // The format is the classic one: "[section]" header lines, "key=value" lines below them, names
 // compared without regard to case, lines starting with ";" taken as comments. A value read has
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "support/ExceptionW.h"
@@ -137,6 +139,43 @@ class TKxIniFileW : public TKxCustomIniFileW {
 class TKxIniFile : public TKxIniFileW {
  public:
   using TKxIniFileW::TKxIniFileW;
+};
+
+// One reading of an INI file, indexed: the file is read once, when the index is made, and
+// every look-up answers from that reading, as TKxIniFileW's reads of the same name would have
+// answered then (sections and keys without regard to case, the first of a repeated key,
+// values without their blanks and one pair of quotes, cut to kMaxValueLength). The lines are
+// sorted by section once; a section's keys are indexed at its first look-up, so a look-up
+// costs the same in a file of any size, and the sections never asked for cost only their
+// reading. A missing or unreadable file answers every read with its default. The index never
+// creates or writes the file; it is not for use by several threads at once.
+class TIniIndex {
+ public:
+  explicit TIniIndex(const std::string& fileName);
+  TIniIndex(const TIniIndex&) = delete;
+  TIniIndex& operator=(const TIniIndex&) = delete;
+
+  std::string ReadString(std::string_view section, std::string_view ident,
+                         std::string_view def) const;
+  // As TKxCustomIniFileW reads them: decimal, "0x" or "$" and hexadecimal digits; non-zero is
+  // true.
+  int32_t ReadInteger(std::string_view section, std::string_view ident, int32_t def) const;
+  bool ReadBool(std::string_view section, std::string_view ident, bool def) const;
+
+ private:
+  struct TSpan {
+    size_t Begin = 0, Size = 0;  // of a line in text_
+  };
+  struct TSection {
+    std::vector<TSpan> Lines;  // of every section of that name, in file order
+    // Each folded key to the value of its first line, made at the first look-up.
+    mutable std::unordered_map<std::string, TSpan> Keys;
+    mutable bool Indexed = false;
+  };
+
+  std::string text_;  // the file as UTF-8
+  // The folded section name to its lines.
+  std::unordered_map<std::string, TSection> sections_;
 };
 
 }  // namespace tavlon

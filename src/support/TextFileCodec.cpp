@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "support/StepCounts.h"
 #include "support/TextDecoding.h"
 
 namespace tavlon {
@@ -247,6 +248,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 bool SameTextNoCase(std::string_view a, std::string_view b) {
+  CountSteps(TStep::NameCompare);
   // Folding keeps the length of every sequence, so texts of different lengths differ.
   if (a.size() != b.size()) return false;
   size_t i = 0, j = 0;

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <random>
 
 #include "common/TempDir.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
+#include "support/StepCounts.h"
 #include "support/TextFileCodec.h"
 #include "support/TextHelpers.h"
 
@@ -129,6 +132,78 @@ TEST_F(InfFileTest, DeleteKeyAndEraseSectionTakeTheFirstMatch) {
   Lines sections;
   inf.ReadSections(sections);
   EXPECT_EQ(sections, (Lines{"B", "a"}));
+}
+
+TEST_F(InfFileTest, NarrowAndWideSectionsFindTheFirstLineOfAName) {
+  // A section of a few keys is searched line by line, a wider one through an index of its
+  // keys; either way a read gives the first line of that name, through writes that respell a
+  // key, deletions that take a section back below the width where the index starts, and
+  // names that are there twice. The model is the list of lines, searched from the top.
+  using Line = std::pair<std::string, std::string>;
+  auto fold = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (int width : {3, 24, 25, 26, 200}) {
+    SCOPED_TRACE(width);
+    std::vector<Line> model;
+    Lines image = {"[S]"};
+    for (int n = 0; n < width; ++n) {
+      model.push_back({"k" + std::to_string(n), std::to_string(n)});
+      if (n % 7 == 3) model.push_back({"K" + std::to_string(n), "again"});
+    }
+    for (const Line& l : model) image.push_back(l.first + "=" + l.second);
+    TKxInfFileW inf{std::string()};
+    inf.SetStrings(image);
+    auto first = [&](const std::string& name) {
+      return std::find_if(model.begin(), model.end(),
+                          [&](const Line& l) { return fold(l.first) == fold(name); });
+    };
+    std::mt19937 rng(static_cast<unsigned>(width));
+    const int names = width + 4;
+    int wrong = 0;
+    for (int step = 0; step < 3000; ++step) {
+      std::string name = "k" + std::to_string(rng() % names);
+      if (rng() % 2) name[0] = 'K';
+      const unsigned op = rng() % 3;
+      if (op == 0) {
+        const std::string value = "v" + std::to_string(step);
+        inf.WriteString("s", name, value);
+        const auto at = first(name);
+        if (at != model.end())
+          *at = {name, value};
+        else
+          model.push_back({name, value});
+      } else if (op == 1 && rng() % 3 == 0) {
+        inf.DeleteKey("S", name);
+        const auto at = first(name);
+        if (at != model.end()) model.erase(at);
+      }
+      for (int n = 0; n < names; ++n) {
+        const std::string asked = (n % 2 ? "K" : "k") + std::to_string(n);
+        const auto at = first(asked);
+        wrong += inf.ReadString("S", asked, "-") != (at != model.end() ? at->second : "-");
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    Lines values;
+    inf.ReadSectionValues("S", values);
+    EXPECT_EQ(values.size(), model.size());
+  }
+}
+
+TEST_F(InfFileTest, AWideSectionComparesNoNameWithEveryOther) {
+  // Twenty thousand keys written into one section and read back: a look-up compares a few
+  // names at most, not every key written before it.
+  constexpr int kKeys = 20000;
+  TKxInfFileW inf{std::string()};
+  const uint64_t before = StepCount(TStep::NameCompare);
+  for (int n = 0; n < kKeys; ++n) inf.WriteInteger("Wide", "Key" + std::to_string(n), n);
+  int wrong = 0;
+  for (int n = 0; n < kKeys; ++n)
+    wrong += inf.ReadInteger("wide", "KEY" + std::to_string(n), -1) != n;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LT(StepCount(TStep::NameCompare) - before, 4u * kKeys);
 }
 
 TEST_F(InfFileTest, UpdateFileWritesUtf8WithMarkAndAnEmptyLineAfterEverySection) {

@@ -2,6 +2,7 @@
 // refused when they do not fit, and never half applied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "records/InfKeys.h"
 #include "records/KxInfFile.h"
 #include "recordwindow/MDIChild.h"
+#include "recordwindow/TestCurves.h"
 #include "recordwindow/TestWindow.h"
 
 using namespace tavlon;
@@ -281,4 +283,136 @@ TEST(FormatTemplate, TheRecordAndItsSideFileCannotBeOverwritten) {
   EXPECT_EQ(a->SaveTemplate(dir.File("a.inf")), message);
   EXPECT_EQ(a->SaveTemplate(dir.File("a.INF")), message);
   EXPECT_NE(a->SaveTemplate(dir.File("no/such/folder/t.inf")), "");
+}
+
+namespace {
+
+// A curve of a window, or the curve a template section names: identifier and name.
+struct Named {
+  int id;
+  std::string name;
+  bool operator==(const Named&) const = default;
+};
+
+struct Section {
+  int id;
+  bool calc;         // a calculated curve (twice channel 1) replaces the curve of that id
+  std::string name;  // of the calculated curve
+};
+
+// The model: the sections placed by moving curves within a list one by one, as the
+// collection's own operations would. Each section takes the first curve of its identifier to
+// the next place of the front (a calculated section puts a new curve there and removes the
+// one of that identifier); false where a move has no place to go. The curves behind the
+// front go, and so does a calculated curve that a later plain section took over (it is no
+// longer calculated, so it cannot be computed).
+bool PlacedByMoves(std::vector<Named> list, const std::vector<Section>& sections,
+                   std::vector<Named>& out) {
+  std::vector<std::string> taken;
+  std::vector<std::string> made;
+  size_t k = 0;
+  for (const Section& s : sections) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const Named& n) { return n.id == s.id; });
+    size_t from = 0;
+    if (s.calc) {
+      if (it != list.end()) list.erase(it);
+      list.push_back({std::clamp(s.id, 0, 65535), s.name});
+      made.push_back(s.name);
+      from = list.size() - 1;
+    } else {
+      if (it == list.end()) continue;
+      from = static_cast<size_t>(it - list.begin());
+      taken.push_back(it->name);
+    }
+    if (k > list.size() - 1) return false;
+    const Named moving = list[from];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(k), moving);
+    ++k;
+  }
+  list.resize(k);
+  out.clear();
+  for (const Named& n : list) {
+    const bool madeThenTaken = std::count(made.begin(), made.end(), n.name) > 0 &&
+                               std::count(taken.begin(), taken.end(), n.name) > 0;
+    if (!madeThenTaken) out.push_back(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(FormatTemplate, CurvesArePlacedAsMovingThemOneByOneWouldPlaceThem) {
+  // Identifiers that occur twice (in the window, or in sections of a template applied without
+  // the check) make a section find a curve placed before; the window then ends as moving the
+  // curves one by one would leave it, or, where a move has no place to go, as it was.
+  struct Case {
+    std::vector<int> ids;  // of the window's curves a, b, c, ...
+    std::vector<Section> sections;
+  };
+  const std::vector<Case> cases = {
+      {{1, 2, 3, 4}, {{4, false, ""}, {2, false, ""}, {1, false, ""}}},
+      {{1, 2, 3, 3, 4}, {{3, false, ""}, {1, false, ""}, {3, false, ""}}},
+      {{1, 2, 3, 4}, {{1, false, ""}, {2, false, ""}, {2, true, "x"}, {3, false, ""}}},
+      {{1, 2}, {{1, false, ""}, {2, false, ""}, {1, false, ""}}},
+      {{1, 2, 3}, {{1, false, ""}, {3, true, "x"}, {2, false, ""}, {1, false, ""}}},
+      {{1, 2, 3},
+       {{1, false, ""},
+        {70000, true, "x"},
+        {70001, true, "y"},
+        {65535, false, ""},
+        {3, false, ""}}},
+      {{5, 5, 5}, {{5, false, ""}, {5, false, ""}}},
+      {{1, 2, 3}, {{1, false, ""}, {9, true, "x"}, {9, true, "y"}, {2, false, ""}}},
+  };
+  TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    std::vector<test::TestCurve> curves;
+    std::vector<Named> list;
+    for (size_t i = 0; i < c.ids.size(); ++i) {
+      const std::string name(1, static_cast<char>('a' + i));
+      curves.push_back({JelTip_valos, name, {1, 2, 3}, test::Times(3)});
+      list.push_back({c.ids[i], name});
+    }
+    auto w = test::MakeWindow(curves);
+    for (size_t i = 0; i < c.ids.size(); ++i)
+      w->ZirCurves().Items(static_cast<int>(i)).SetJelID(static_cast<uint16_t>(c.ids[i]));
+    w->SetCurves(true);
+
+    const std::string tpl = dir.File("t" + std::to_string(n++) + ".inf");
+    TKxInfFileW inf{std::string()};
+    inf.Rename(tpl, false);
+    inf.WriteInteger(kInfSample, "FmtFileByte", 12);
+    inf.WriteInteger(kInfSample, "FileTip", 0);
+    inf.WriteInteger(kInfSample, "ChCount", static_cast<int32_t>(c.sections.size()));
+    inf.WriteInteger(kInfSample, "IDMax", 70001);
+    for (size_t i = 0; i < c.sections.size(); ++i) {
+      const std::string section = InfSection(kInfChannel, static_cast<int32_t>(i));
+      inf.WriteInteger(section, "ChID", c.sections[i].id);
+      inf.WriteInteger(section, "Typ", 1);
+      if (!c.sections[i].calc) continue;
+      inf.WriteString(section, "NAME", c.sections[i].name);
+      inf.WriteString(section, "Calc", "5,1,0,2,0,0");
+    }
+    inf.UpdateFile();
+
+    std::vector<Named> expected;
+    const bool placed = PlacedByMoves(list, c.sections, expected);
+    std::vector<Named> before, shown;
+    for (int i = 0; i < w->ZirCurves().Count(); ++i)
+      before.push_back({w->ZirCurves().Items(i).JelID(), w->ZirCurves().Items(i).Name()});
+    EXPECT_EQ(w->ZasBeolvFromIni(tpl), placed);
+    for (int i = 0; i < w->ZirCurves().Count(); ++i)
+      shown.push_back({w->ZirCurves().Items(i).JelID(), w->ZirCurves().Items(i).Name()});
+    EXPECT_EQ(shown, placed ? expected : before);
+    // The calculated curves that stay are twice channel 1.
+    for (int i = 0; placed && i < w->ZirCurves().Count(); ++i) {
+      const TZirCurve& z = w->ZirCurves().Items(i);
+      if (z.KepzesLeiro().KepzesTipus == ktNincs) continue;
+      ASSERT_EQ(z.PointCount(), 3);
+      for (int p = 0; p < 3; ++p) EXPECT_DOUBLE_EQ(z.Y(p), 2.0 * (p + 1)) << z.Name();
+    }
+  }
 }

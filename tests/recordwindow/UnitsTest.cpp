@@ -14,6 +14,7 @@
 #include "recordwindow/TestCurves.h"
 #include "recordwindow/TestWindow.h"
 #include "support/KxIniFile.h"
+#include "support/StepCounts.h"
 
 using namespace tavlon;
 using namespace tavlon::test;
@@ -115,4 +116,26 @@ TEST(UnitsFiles, SaveAndLoadAndWhatStopsLoading) {
   EXPECT_EQ(read[0], rules[0]);
   EXPECT_NE(LoadDimFile(dir.File("missing.dim"), read), "");
   EXPECT_NE(SaveDimFile(dir.File("no/such/u.dim"), rules), "");
+}
+
+TEST(UnitsFiles, AFileOfManyRulesIsReadOnce) {
+  // The most rules a file gives, behind a large section of other keys, in a file written by
+  // hand (UTF-8, other letter case): one reading of the file for all four hundred keys.
+  TempDir dir;
+  std::string text = "[Notes]\n";
+  for (int n = 0; n < 50000; ++n) text += "line" + std::to_string(n) + "=some text\n";
+  text += "[UNIT]\n";
+  std::vector<TDimRule> expected;
+  for (int n = 1; n <= kMaxDimRules + 5; ++n) {
+    const std::string i = std::to_string(n);
+    text += "oldunit" + i + "=u" + i + "\nNEWUNIT" + i + "=v" + i + "\nMulti" + i + "=" + i +
+            ".5\nAdd" + i + "=-" + i + "\n";
+    if (n <= kMaxDimRules) expected.push_back({"u" + i, "v" + i, n + 0.5, -1.0 * n});
+  }
+  const std::string file = dir.Write("many.dim", text);
+  const uint64_t before = StepCount(TStep::IniFileRead);
+  std::vector<TDimRule> read;
+  ASSERT_EQ(LoadDimFile(file, read), "");
+  EXPECT_EQ(StepCount(TStep::IniFileRead) - before, 1u);
+  EXPECT_EQ(read, expected);
 }

@@ -8,6 +8,7 @@
 #include "support/FileNames.h"
 #include "support/FormatSettings.h"
 #include "support/KxIniFile.h"
+#include "support/StepCounts.h"
 
 using namespace tavlon;
 using tavlon::test::TempDir;
@@ -87,6 +88,33 @@ TEST_F(OptionsTest, NoSettingsFileObjectReadsNothing) {
   EXPECT_EQ(options.DefBackColor(), clWhite);
   EXPECT_TRUE(options.Ok());
   EXPECT_TRUE(host_.Calls.empty());
+}
+
+TEST_F(OptionsTest, SettingsAreReadFromTheFileOnce) {
+  // Every setting comes from one reading of the file, however large it has grown: here a
+  // section of fifty thousand keys of an older version stands before the settings.
+  std::string text = "[Recent]\n";
+  for (int n = 0; n < 50000; ++n) text += "Item" + std::to_string(n) + "=/records/r.cfg\n";
+  text +=
+      "[DefSettings]\nDefAnalogColor=clNavy\nBackColor=clBlack\nDefAnalogHigh=200\n"
+      "DefXPixelPerMs=2\n[Others]\nHideNotChanged=1\nVisibleGrid=0\nMeasuredFrequency=0\n"
+      "[FormatCopy]\nUnit=1\nMaximum=0\n";
+  WriteIni(text);
+  TKxIniFile ini(iniPath_);
+  const uint64_t before = StepCount(TStep::IniFileRead);
+  TOptionsDlg options(&ini, data_, &host_);
+  EXPECT_EQ(StepCount(TStep::IniFileRead) - before, 1u);
+  EXPECT_EQ(options.DefAnalogColor(), clNavy);
+  EXPECT_EQ(options.DefBackColor(), clBlack);
+  EXPECT_EQ(options.DefDigitColor(), clRed);
+  EXPECT_EQ(options.DefAnalogHigh(), 200);
+  EXPECT_EQ(options.DefXFelb(), 2.0);
+  EXPECT_TRUE(options.HideNotChanged());
+  EXPECT_FALSE(options.VisibleGrid());
+  EXPECT_FALSE(options.Controls().MeasuredFrequency);
+  EXPECT_TRUE(options.FCDim());
+  EXPECT_FALSE(options.FCMax());
+  EXPECT_TRUE(options.FCMin());
 }
 
 TEST_F(OptionsTest, StoredZoomsSelectOnlyListValues) {

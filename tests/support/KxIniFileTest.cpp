@@ -9,6 +9,7 @@
 #include "common/TempDir.h"
 #include "support/FileNames.h"
 #include "support/FormatSettings.h"
+#include "support/StepCounts.h"
 #include "support/TextFileCodec.h"
 
 using namespace tavlon;
@@ -255,6 +256,77 @@ TEST_F(IniFileTest, ManySectionsAndKeysAreListedInOnePass) {
   EXPECT_TRUE(keys.empty());
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   EXPECT_LT(took.count(), 10.0);
+}
+
+TEST_F(IniFileTest, AnIndexAnswersEveryReadAsTheFileDoes) {
+  // The file's own reads are the reference: for every file and every name asked (present,
+  // repeated, in other case, with blanks, missing) the index gives the same answer.
+  std::string longValue(3000, 'x');
+  std::string legacy = "[S]\nk=\xE1rv\xEDz\n";  // Windows-1250 letters
+  const std::vector<std::string> files = {
+      "top=before any section\n[S]\nquoted=\"  a b  \"\nsingle='x'\nhalf=\"x\n;comment=1\n"
+      "free line\nk = spaced value \n[s]\nk=shadowed\nlater=2\n[Other]\nk=3\n",
+      "[S]\r\nhex=0x1F\r\ndollar=$1F\r\nmixed=12abc\r\nneg=-5\r\nyes=yes\r\nempty=\r\n"
+      " [ S ] \r\n K =  late \r\n[]\r\nnameless=1\r\n[half\r\nx=1\r\n",
+      Utf16("[\xC3\x89S]\r\nk\xC3\xA9y=\xC3\xA1\r\nlong=" + longValue + "\r\n"),
+      legacy,
+      "",
+  };
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"S", "quoted"},       {"s", "SINGLE"},    {"S", "half"},    {"S", ";comment"},
+      {"S", "top"},          {"S", "k"},         {" S ", " K "},   {"s", "later"},
+      {"other", "k"},        {"S", "free line"}, {"S", "hex"},     {"S", "dollar"},
+      {"S", "mixed"},        {"S", "neg"},       {"S", "yes"},     {"S", "empty"},
+      {"", "nameless"},      {"S", "[half"},     {"half", "x"},    {"\xC3\xA9s", "K\xC3\x89Y"},
+      {"\xC3\x89S", "long"}, {"missing", "k"},   {"S", "missing"},
+  };
+  int n = 0;
+  for (const std::string& bytes : files) {
+    const std::string path = Write(bytes, "index" + std::to_string(n++) + ".ini");
+    TKxIniFileW file(path);
+    const TIniIndex index(path);
+    for (const auto& [section, key] : names) {
+      EXPECT_EQ(index.ReadString(section, key, "def"), file.ReadString(section, key, "def"))
+          << n << " " << section << "/" << key;
+      EXPECT_EQ(index.ReadInteger(section, key, -9), file.ReadInteger(section, key, -9))
+          << n << " " << section << "/" << key;
+      EXPECT_EQ(index.ReadBool(section, key, true), file.ReadBool(section, key, true))
+          << n << " " << section << "/" << key;
+    }
+  }
+  const TIniIndex missing(dir_.File("no-such.ini"));
+  EXPECT_EQ(missing.ReadString("S", "k", "def"), "def");
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("no-such.ini")));
+}
+
+TEST_F(IniFileTest, AnIndexReadsTheFileOnceForAnyNumberOfKeys) {
+  // Ten thousand sections of three keys each, and a wide section in front of them: an index
+  // reads the file once and answers all thirty thousand keys from that reading, where every
+  // read of the file itself reads it again.
+  std::string text = "[Padding]\n";
+  for (int n = 0; n < 20000; ++n) text += "pad" + std::to_string(n) + "=x\n";
+  for (int n = 0; n < 10000; ++n) {
+    const std::string i = std::to_string(n);
+    text += "[Sec" + i + "]\na=" + i + "\nb=b" + i + "\nc=0x" + i + "\n";
+  }
+  const std::string path = Write(text);
+  const uint64_t before = StepCount(TStep::IniFileRead);
+  const TIniIndex index(path);
+  int wrong = 0;
+  for (int n = 0; n < 10000; ++n) {
+    const std::string section = "SEC" + std::to_string(n);
+    wrong += index.ReadInteger(section, "A", -1) != n;
+    wrong += index.ReadString(section, "b", "") != "b" + std::to_string(n);
+    wrong += index.ReadInteger(section, "c", -1) != std::stoi(std::to_string(n), nullptr, 16);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(StepCount(TStep::IniFileRead) - before, 1u);
+
+  TKxIniFileW file(path);
+  const uint64_t fileBefore = StepCount(TStep::IniFileRead);
+  EXPECT_EQ(file.ReadString("Sec7", "b", ""), "b7");
+  EXPECT_EQ(file.ReadString("Sec8", "b", ""), "b8");
+  EXPECT_EQ(StepCount(TStep::IniFileRead) - fileBefore, 2u);
 }
 
 TEST_F(IniFileTest, DeleteKeyRemovesEveryCopy) {
