@@ -12,59 +12,13 @@
 #include <vector>
 
 #include "analysis/Analysis.h"
+#include "analysis/SampledPlan.h"
 #include "recgen/FaultNetwork.h"
 
 using namespace tavlon;
 using namespace tavlon::analysis;
 
 namespace {
-
-// The record a RecordPlan describes, sampled directly: its segments' times and each
-// channel's signal at them.
-RecordInput Sampled(const gen::RecordPlan& plan) {
-  RecordInput r;
-  double t = plan.firstSampleMs;
-  for (const gen::RateSegment& segment : plan.segments)
-    for (int64_t i = 0; i < segment.samples; ++i) {
-      if (!r.timesMs.empty()) t += 1000.0 / segment.rateHz;
-      r.timesMs.push_back(t);
-    }
-  r.statedFrequency = plan.lineFrequency;
-  char trigger[64];
-  std::snprintf(trigger, sizeof trigger, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", plan.year,
-                plan.month, plan.day, plan.hour, plan.minute, plan.second, plan.microsecond);
-  r.triggerTime = trigger;
-  for (const gen::AnalogChannel& a : plan.analog) {
-    AnalogInput in;
-    in.name = a.name;
-    in.unit = a.unit;
-    in.phase = a.phase;
-    in.primary = a.primary;
-    in.secondary = a.secondary;
-    in.ps = a.ps;
-    auto values = std::make_shared<std::vector<double>>();
-    for (double time : r.timesMs) values->push_back(a.signal(time));
-    in.read = [values](std::vector<double>& v, std::vector<uint8_t>& valid) {
-      v = *values;
-      valid.clear();
-    };
-    r.analog.push_back(std::move(in));
-  }
-  for (const gen::DigitalChannel& d : plan.digital) {
-    DigitalInput in;
-    in.name = d.name;
-    int last = -1;
-    for (size_t i = 0; i < r.timesMs.size(); ++i) {
-      const int v = d.state(r.timesMs[i]) ? 1 : 0;
-      if (v == last) continue;
-      in.changeIndex.push_back(static_cast<uint32_t>(i));
-      in.changeValue.push_back(static_cast<uint8_t>(v));
-      last = v;
-    }
-    r.digital.push_back(std::move(in));
-  }
-  return r;
-}
 
 // Three phases with earth show no residual: the analysis reports them as ABC.
 std::string Reported(const std::string& type) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/Location.h"
+#include "analysis/SampledPlan.h"
 #include "recgen/FaultNetwork.h"
 
 using namespace tavlon;
@@ -24,47 +25,6 @@ const gen::FaultType kTypes[] = {gen::FaultType::AG,  gen::FaultType::BG,  gen::
                                  gen::FaultType::AB,  gen::FaultType::BC,  gen::FaultType::CA,
                                  gen::FaultType::ABG, gen::FaultType::BCG, gen::FaultType::CAG,
                                  gen::FaultType::ABC, gen::FaultType::ABCG};
-
-// The record a RecordPlan describes, sampled directly at its segments' times.
-RecordInput Sampled(const gen::RecordPlan& plan) {
-  RecordInput r;
-  r.timesMs = gen::SampleTimes(plan);
-  r.statedFrequency = plan.lineFrequency;
-  char trigger[64];
-  std::snprintf(trigger, sizeof trigger, "%04d-%02d-%02dT%02d:%02d:%02d.%06d", plan.year,
-                plan.month, plan.day, plan.hour, plan.minute, plan.second, plan.microsecond);
-  r.triggerTime = trigger;
-  for (const gen::AnalogChannel& a : plan.analog) {
-    AnalogInput in;
-    in.name = a.name;
-    in.unit = a.unit;
-    in.phase = a.phase;
-    in.primary = a.primary;
-    in.secondary = a.secondary;
-    in.ps = a.ps;
-    auto values = std::make_shared<std::vector<double>>();
-    for (double t : r.timesMs) values->push_back(a.signal(t));
-    in.read = [values](std::vector<double>& v, std::vector<uint8_t>& valid) {
-      v = *values;
-      valid.clear();
-    };
-    r.analog.push_back(std::move(in));
-  }
-  for (const gen::DigitalChannel& d : plan.digital) {
-    DigitalInput in;
-    in.name = d.name;
-    int last = -1;
-    for (size_t i = 0; i < r.timesMs.size(); ++i) {
-      const int v = d.state(r.timesMs[i]) ? 1 : 0;
-      if (v == last) continue;
-      in.changeIndex.push_back(static_cast<uint32_t>(i));
-      in.changeValue.push_back(static_cast<uint8_t>(v));
-      last = v;
-    }
-    r.digital.push_back(std::move(in));
-  }
-  return r;
-}
 
 // One end's record with its analysis; a Terminal points at both, so a Recorded stays where it
 // is.
