@@ -73,6 +73,8 @@ void TMDIChild::Adopt(TLoadedRecord&& rec) {
   FDataType = rec.DataType;
   FEncoding = rec.Encoding;
   FRoles = rec.Roles;
+  FLineJson = rec.LineJson;
+  FReverseCurrent = rec.ReverseCurrent;
   FMeasuredFrequency = rec.MeasuredFrequency;
   // Said once, with what the reader worked around: the file's frequency is not the signals'.
   if (UsedFrequency() != FLineFrek.LineFrek()) {
@@ -110,6 +112,8 @@ std::unique_ptr<TMDIChild> TMDIChild::Duplicate() const {
   rec.DataType = FDataType;
   rec.Encoding = FEncoding;
   rec.Roles = FRoles;
+  rec.LineJson = FLineJson;
+  rec.ReverseCurrent = FReverseCurrent;
   rec.MeasuredFrequency = FMeasuredFrequency;
   rec.EredetiJelDb = FEredetiJelDb;
   rec.JelIDMax = FJelIDMax;

@@ -357,6 +357,13 @@ class TMDIChild : public TMarkerHost {
   double UsedFrequency() const;
   double MeasuredFrequency() const { return FMeasuredFrequency; }
   void SetRoles(const std::string& roles) { FRoles = roles; }
+  // The protected line the record's faults are located on, as the JSON text of the analysis'
+  // line data (empty: none given), and whether the record's currents are to be reversed
+  // (current transformers pointing into the bus).
+  const std::string& LineJson() const { return FLineJson; }
+  void SetLineJson(const std::string& json) { FLineJson = json; }
+  bool ReverseCurrent() const { return FReverseCurrent; }
+  void SetReverseCurrent(bool reverse) { FReverseCurrent = reverse; }
   const std::string& DataType() const { return FDataType; }
   const std::string& Encoding() const { return FEncoding; }
   void RefreshCaption();
@@ -438,6 +445,8 @@ class TMDIChild : public TMarkerHost {
   int FRevision = 0;
   std::string FDataType, FEncoding;
   std::string FRoles;
+  std::string FLineJson;
+  bool FReverseCurrent = false;
   double FMeasuredFrequency = std::numeric_limits<double>::quiet_NaN();
   TCmtdInfAdat FCmtdInf;
   bool FOsszefuzott = false;

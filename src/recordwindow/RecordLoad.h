@@ -33,6 +33,9 @@ struct TLoadedRecord {
   std::string Encoding;
   // The channel roles of the side file's "Roles" section (empty when none was stored).
   std::string Roles;
+  // The line data (JSON text, empty when none) and the current direction kept with the record.
+  std::string LineJson;
+  bool ReverseCurrent = false;
   // The frequency the signals have, measured after reading (NaN when it was not, or could
   // not be).
   double MeasuredFrequency = std::numeric_limits<double>::quiet_NaN();
