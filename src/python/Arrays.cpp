@@ -1,5 +1,8 @@
 #include "python/Arrays.h"
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -20,11 +23,45 @@ py::array ColumnArray(const T* data, size_t count, py::handle base) {
   return view;
 }
 
+// An array's memory taken where the record's columns are (on huge pages when large: a fresh
+// array costs mostly its page faults), given back when NumPy lets the array go. It is told to
+// tracemalloc as NumPy's own buffers are, under a domain of the module's.
+struct SampleBlock {
+  void* data;
+  size_t bytes;
+};
+constexpr unsigned int kTraceDomain = 0x7a71;
+
+// The interpreter's tracemalloc hooks, found by their C names: this interpreter's header
+// declares them without C linkage.
+struct TraceHooks {
+  int (*track)(unsigned int, uintptr_t, size_t) = nullptr;
+  int (*untrack)(unsigned int, uintptr_t) = nullptr;
+  TraceHooks() {
+    track = reinterpret_cast<decltype(track)>(dlsym(RTLD_DEFAULT, "PyTraceMalloc_Track"));
+    untrack = reinterpret_cast<decltype(untrack)>(dlsym(RTLD_DEFAULT, "PyTraceMalloc_Untrack"));
+  }
+};
+const TraceHooks& Hooks() {
+  static const TraceHooks hooks;
+  return hooks;
+}
+
 // Runs fill(data) without holding the interpreter when the array is large.
 template <class T, class Fill>
 py::array_t<T> Filled(size_t count, Fill fill) {
-  py::array_t<T> out(static_cast<py::ssize_t>(count));
-  T* data = out.mutable_data();
+  const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
+  auto block = std::make_unique<SampleBlock>(SampleBlock{AllocateSampleMemory(bytes), bytes});
+  T* data = static_cast<T*>(block->data);
+  if (Hooks().track) Hooks().track(kTraceDomain, reinterpret_cast<uintptr_t>(data), bytes);
+  py::capsule base(block.get(), [](void* p) {
+    auto* b = static_cast<SampleBlock*>(p);
+    if (Hooks().untrack) Hooks().untrack(kTraceDomain, reinterpret_cast<uintptr_t>(b->data));
+    FreeSampleMemory(b->data, b->bytes);
+    delete b;
+  });
+  block.release();
+  py::array_t<T> out({count}, {sizeof(T)}, data, base);
   if (count >= kReleaseFrom) {
     py::gil_scoped_release unlocked;
     fill(data);

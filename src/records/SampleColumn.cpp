@@ -65,19 +65,19 @@ int BlockLevel(size_t i, size_t end, size_t levels) {
 }  // namespace
 
 template <>
-std::vector<int16_t>& TSampleColumn::Pairs<int16_t>(TLevel& level) {
+TRawVector<int16_t>& TSampleColumn::Pairs<int16_t>(TLevel& level) {
   return level.I16;
 }
 template <>
-std::vector<int32_t>& TSampleColumn::Pairs<int32_t>(TLevel& level) {
+TRawVector<int32_t>& TSampleColumn::Pairs<int32_t>(TLevel& level) {
   return level.I32;
 }
 template <>
-std::vector<float>& TSampleColumn::Pairs<float>(TLevel& level) {
+TRawVector<float>& TSampleColumn::Pairs<float>(TLevel& level) {
   return level.F32;
 }
 template <>
-std::vector<double>& TSampleColumn::Pairs<double>(TLevel& level) {
+TRawVector<double>& TSampleColumn::Pairs<double>(TLevel& level) {
   return level.F64;
 }
 
@@ -109,7 +109,7 @@ void TSampleColumn::BuildEnvelope(const T* data) const {
   constexpr T kEmptyHi = std::numeric_limits<T>::lowest();
   TLevel base;
   base.Flags.resize(blocks);
-  std::vector<T>& pairs = Pairs<T>(base);
+  TRawVector<T>& pairs = Pairs<T>(base);
   pairs.resize(2 * blocks);
   for (size_t b = 0; b < blocks; ++b) {
     T lo = kEmptyLo, hi = kEmptyHi;
@@ -149,11 +149,11 @@ void TSampleColumn::BuildEnvelope(const T* data) const {
   FLevels.push_back(std::move(base));
   while (FLevels.back().Flags.size() >= 2) {
     const TLevel& fine = FLevels.back();
-    const std::vector<T>& fp = Pairs<T>(fine);
+    const TRawVector<T>& fp = Pairs<T>(fine);
     TLevel coarse;
     const size_t n = fine.Flags.size() / 2;
     coarse.Flags.resize(n);
-    std::vector<T>& cp = Pairs<T>(coarse);
+    TRawVector<T>& cp = Pairs<T>(coarse);
     cp.resize(2 * n);
     for (size_t b = 0; b < n; ++b) {
       coarse.Flags[b] = fine.Flags[2 * b] | fine.Flags[2 * b + 1];
@@ -225,7 +225,7 @@ bool TSampleColumn::Range(size_t first, size_t end, double& lo, double& hi) cons
     const uint8_t flags = lv.Flags[b];
     if (flags & kHasNonFinite) return false;
     if (flags & kHasValid) {
-      const std::vector<T>& p = Pairs<T>(lv);
+      const TRawVector<T>& p = Pairs<T>(lv);
       l = std::min(l, p[2 * b]);
       h = std::max(h, p[2 * b + 1]);
       any = true;
@@ -263,7 +263,7 @@ size_t TSampleColumn::FindLastOutside(size_t first, size_t end,
       const uint8_t flags = l.Flags[b];
       bool skip = (flags & kHasValid) == 0;
       if (!skip && (flags & kHasNonFinite) == 0) {
-        const std::vector<T>& p = Pairs<T>(l);
+        const TRawVector<T>& p = Pairs<T>(l);
         skip =
             !outside(static_cast<double>(p[2 * b])) && !outside(static_cast<double>(p[2 * b + 1]));
       }

@@ -59,18 +59,18 @@ class TSampleColumn {
   // that is valid but not a finite number.
   static constexpr uint8_t kHasGap = 1, kHasValid = 2, kHasNonFinite = 4;
   struct TLevel {
-    std::vector<uint8_t> Flags;
+    TRawVector<uint8_t> Flags;
     // Lo, Hi of the finite valid samples of each block, one pair after the other, in the raw
     // type: only the array of the column's kind is used.
-    std::vector<int16_t> I16;
-    std::vector<int32_t> I32;
-    std::vector<float> F32;
-    std::vector<double> F64;
+    TRawVector<int16_t> I16;
+    TRawVector<int32_t> I32;
+    TRawVector<float> F32;
+    TRawVector<double> F64;
   };
   template <class T>
-  static std::vector<T>& Pairs(TLevel& level);
+  static TRawVector<T>& Pairs(TLevel& level);
   template <class T>
-  static const std::vector<T>& Pairs(const TLevel& level) {
+  static const TRawVector<T>& Pairs(const TLevel& level) {
     return Pairs<T>(const_cast<TLevel&>(level));
   }
 

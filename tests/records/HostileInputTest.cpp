@@ -1,10 +1,12 @@
 // Records made to hurt the reader: names that are no regular files (FIFOs, devices, folders,
 // loops of links), sparse files of a terabyte, headers that claim a million channels, side
 // files of a hundred thousand sections and names of ten megabytes. Each must answer at once
-// with its message; a reader that blocks or loops ends the test binary through the watchdog
-// instead of hanging the suite.
+// with its message and within a memory bound set by the bytes the files really hold; a reader
+// that blocks or loops ends the test binary through the watchdog instead of hanging the suite.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -39,6 +41,69 @@ double Timed(const std::function<void()>& f) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   alarm(0);
   return took.count();
+}
+
+// The address sanitizer keeps freed blocks in quarantine and pads every block, so a process'
+// resident size says nothing about what the reader holds under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasurable = false;
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+
+uint64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// How far the resident size of a child process running f rises above what it started with
+// (the test's own memory is the child's from the fork on), in bytes.
+uint64_t PeakGrowth(const std::function<void()>& f) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return UINT64_MAX;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeEnds[0]);
+    const uint64_t before = ResidentBytes();
+    f();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const uint64_t peak = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+    const uint64_t growth = peak > before ? peak - before : 0;
+    const bool sent = write(pipeEnds[1], &growth, sizeof growth) == sizeof growth;
+    _exit(sent ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  uint64_t growth = UINT64_MAX;
+  if (pid > 0 && read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = UINT64_MAX;
+  close(pipeEnds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return growth;
+}
+
+// The bytes the regular files of a folder really hold on disk (a hole holds none).
+uint64_t BytesPresent(const std::string& folder) {
+  uint64_t bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    struct stat st {};
+    if (lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      bytes += static_cast<uint64_t>(st.st_blocks) * 512;
+  }
+  return bytes;
+}
+
+// The most a reader may hold for what it was given: twice the bytes present and 50 MB.
+uint64_t MemoryBound(const std::string& folder) {
+  return 2 * BytesPresent(folder) + (50u << 20);
 }
 
 // A one-analog, one-digital header of three samples at 1000 Hz.
@@ -287,6 +352,13 @@ TEST_P(HostileInput, AnswersAtOnceWithItsMessage) {
   if (c.message.empty()) {
     EXPECT_EQ(out.samples, c.samples);
   }
+  if (kMemoryMeasurable) {
+    const uint64_t growth = PeakGrowth([&] {
+      TCfgAdat2 rec(path);
+      if (rec.CmtdFilesRead().empty()) rec.LoadZavInf();
+    });
+    EXPECT_LT(growth, MemoryBound(dir.path())) << BytesPresent(dir.path()) << " bytes present";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(kCases),
@@ -307,6 +379,9 @@ TEST(HostileInput, TextsOfTenMegabytesAreCutWhereTheyEnter) {
   const std::string path = dir.Write("rec.cfg", Header(huge, wide));
   Outcome out;
   EXPECT_LT(Timed([&] { out = Open(path); }), kAnswerSeconds);
+  if (kMemoryMeasurable) {
+    EXPECT_LT(PeakGrowth([&] { Open(path); }), MemoryBound(dir.path()));
+  }
   ASSERT_EQ(out.message, "");
   EXPECT_EQ(out.station, std::string(TCfgInfo::kMaxTextBytes, 'x'));
   ASSERT_LE(out.analogName.size(), TCfgInfo::kMaxTextBytes);
