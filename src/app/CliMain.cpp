@@ -8,6 +8,7 @@
 
 #include "app/CliCommands.h"
 #include "app/CliDrawCommand.h"
+#include "app/HugePages.h"
 #include "support/FormatSettings.h"
 #include "support/Version.h"
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
     std::cout << "tavlon-cli " << tavlon::kTavlonVersion << '\n';
     return 0;
   }
+  // Commands that read whole records run with the allocator on huge pages.
+  tavlon::app::StartWithHugePages(argc, argv);
   std::setlocale(LC_ALL, "");
   tavlon::LoadFormatSettingsFromSystem();
   std::setlocale(LC_NUMERIC, "C");

@@ -6,9 +6,11 @@
 
 #include "app/CliCommands.h"
 #include "app/CliRender.h"
+#include "app/HugePages.h"
 #include "support/FormatSettings.h"
 
 int main(int argc, char** argv) {
+  tavlon::app::StartWithHugePages(argc, argv);
   std::setlocale(LC_ALL, "");
   tavlon::LoadFormatSettingsFromSystem();
   std::setlocale(LC_NUMERIC, "C");

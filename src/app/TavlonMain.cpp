@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HugePages.h"
 #include "shell/RecordOpening.h"
 #include "support/FormatSettings.h"
 #include "support/Version.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     std::printf("tavlon %s\n", tavlon::kTavlonVersion);
     return 0;
   }
+  // Records are read with the allocator on huge pages.
+  tavlon::app::StartWithHugePages(argc, argv);
   // --list-menus prints the menu captions and needs no screen.
   const bool listMenus = early.ListMenus;
   if (listMenus && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
