@@ -703,8 +703,8 @@ void Report::AddRxDiagram(size_t index) {
   auto diagram =
       std::make_shared<RxDiagram>(BuildRxDiagram(source, from, to, static_cast<int>(index)));
   AddHeading(RxCaption(*diagram));
-  // Wide as the text, a little less high: room for the legend beside a square-ish plane.
-  const int height = std::min(width_ * 3 / 4, Mm(150));
+  // Wide as the text, less high: the legend beside a plane about square.
+  const int height = std::min(width_ * 3 / 4, bottom_ - top_ - Mm(30));
   const double unit = dpi_ / 96.0;
   Add(Block{height,
             [this, diagram, height, unit](TCanvas& c, int top) {

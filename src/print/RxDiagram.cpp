@@ -266,14 +266,15 @@ std::vector<std::string> Wrap(TCanvas& c, const std::string& text, int width) {
   return lines;
 }
 
+constexpr char kOhm[] = "\xCE\xA9";
+constexpr char kDegree[] = "\xC2\xB0";
+
+// "Z1: mho 8.000 Ω, 75°", "Z2: quad X 12.00 Ω, R 6.000 Ω"
 std::string ZoneText(const analysis::RelayZone& z) {
   if (z.shape == analysis::ZoneShape::Mho)
-    return z.name + ": " +
-           FormatMessageText(Tr("mho %s \xCE\xA9, %s\xC2\xB0"),
-                             {Ohms(z.reach), Decimal(z.angle, 0)});
-  return z.name + ": " +
-         FormatMessageText(Tr("quad X %s \xCE\xA9, R %s \xCE\xA9"),
-                           {Ohms(z.reactance), Ohms(z.resistance)});
+    return z.name + ": mho " + Ohms(z.reach) + " " + kOhm + ", " + Decimal(z.angle, 0) + kDegree;
+  return z.name + ": " + Tr("quad") + " X " + Ohms(z.reactance) + " " + kOhm + ", R " +
+         Ohms(z.resistance) + " " + kOhm;
 }
 
 }  // namespace
@@ -440,7 +441,11 @@ RxFrame FitRxFrame(const RxDiagram& d, int left, int top, int right, int bottom)
     for (size_t k = 0; k < 6; ++k)
       if (d.faulted[k] && d.shown[k])
         fault = b.AddMiddle(Points(d.track, static_cast<int>(k), from, to)) || fault;
-    if (Finite(d.faultImpedance)) b.Add(d.faultImpedance);
+    if (Finite(d.faultImpedance)) {
+      b.Add(d.faultImpedance);
+      // With nothing else to go by, room beyond the fault for the way in and out of it.
+      if (!content) b.Add(1.5 * d.faultImpedance);
+    }
   }
   if (!content && !fault) {
     // Nothing else to go by: where the loops usually are (the load, mostly).
@@ -516,7 +521,7 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
     loopTexts.push_back(t);
   }
   const std::string side = d.secondary ? Tr("secondary") : Tr("primary");
-  const std::string unitText = FormatMessageText(Tr("\xCE\xA9, %s"), {side});
+  const std::string unitText = std::string(kOhm) + ", " + side;
   const std::string legendHead =
       marker ? FormatMessageText(Tr("At %s ms (R + jX, %s):"), {Ms(d.markerMs), unitText})
              : FormatMessageText(Tr("Loops (%s):"), {unitText});
@@ -560,7 +565,7 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
   // Axes' texts and the plot's rectangle.
   const std::string rTitle = "R (" + unitText + ")";
   const std::string xTitle = "X (" + unitText + ")";
-  int tickW = c.TextWidth("-0000.0");
+  const int tickW = c.TextWidth("-0000.0");
   const int plotLeft = left + tickW + U(8);
   const int plotTop = y + textH + U(2);
   const int plotRight = right - legendW - U(12);
@@ -578,12 +583,11 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
                                             std::isfinite(d.inceptionMs) ? d.inceptionMs : d.toMs);
         if (!p.empty() && !f.Inside(p.front())) where = loops[loop].Name() + " " + Polar(p.front());
       }
-      all.insert(all.begin(),
-                 where.empty()
-                     ? Tr("Points beyond the frame are cut off at its edge.")
-                     : FormatMessageText(Tr("Points beyond the frame are cut off at its edge; "
-                                            "before the fault (load) %s."),
-                                         {where}));
+      all.push_back(where.empty()
+                        ? Tr("Points beyond the frame are cut off at its edge.")
+                        : FormatMessageText(Tr("Points beyond the frame are cut off at its edge; "
+                                               "before the fault (load) %s."),
+                                            {where}));
     }
     std::vector<std::string> lines;
     for (const std::string& n : all)
@@ -619,13 +623,16 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
   c.LineTo(Round(f.X(0)), f.bottom);
   c.MoveTo(f.left, Round(f.Y(0)));
   c.LineTo(f.right, Round(f.Y(0)));
-  // Tick labels no closer than their own width.
+  // Tick labels with the decimals of the grid's step, no closer than their own width.
+  const int tickDecimals =
+      std::clamp(static_cast<int>(std::ceil(-std::log10(f.step) - 1e-9)), 0, 6);
+  auto tickText = [tickDecimals](double v) { return Decimal(v, tickDecimals); };
   const int stepPx = static_cast<int>(f.step * f.pixelsPerOhm);
   int every = 1;
-  while (every < 20 && stepPx * every < c.TextWidth(Ohms(-f.step * 10)) + U(6)) ++every;
+  while (every < 20 && stepPx * every < c.TextWidth(tickText(-f.step * 10)) + U(6)) ++every;
   for (double k = first; k * f.step <= f.rMax; ++k) {
     if (static_cast<long>(k) % every != 0) continue;
-    const std::string t = Ohms(k * f.step + 0.0);
+    const std::string t = tickText(k * f.step);
     const int x = Round(f.X(k * f.step)) - c.TextWidth(t) / 2;
     if (x < left || x + c.TextWidth(t) > plotRight + U(10)) continue;
     c.TextOut(x, f.bottom + U(3), t);
@@ -634,7 +641,7 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
   while (everyX < 20 && stepPx * everyX < textH + U(2)) ++everyX;
   for (double k = firstX; k * f.step <= f.xMax; ++k) {
     if (static_cast<long>(k) % everyX != 0) continue;
-    const std::string t = Ohms(k * f.step + 0.0);
+    const std::string t = tickText(k * f.step);
     c.TextOut(f.left - U(4) - c.TextWidth(t), Round(f.Y(k * f.step)) - textH / 2, t);
   }
   c.TextOut(f.right - c.TextWidth(rTitle), f.bottom + U(3) + textH, rTitle);
@@ -644,6 +651,19 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
     const TCanvasScope inside(c);
     c.IntersectClip(f.left, f.top, f.right + 1, f.bottom + 1);
     PlanePen pen(c, f);
+    // Names on the plane (zones, the line's marks): written over the trajectories at the end,
+    // their places kept free of the time labels.
+    struct Label {
+      int x, y;
+      std::string text;
+      TCanvasColor colour;
+    };
+    std::vector<Label> labels;
+    std::vector<Rect> placed;
+    auto note = [&c, &placed, &labels](int x, int y, const std::string& t) {
+      labels.push_back(Label{x, y, t, c.FontColor()});
+      placed.push_back(Rect{x, y, x + c.TextWidth(t), y + c.TextHeight(t)});
+    };
 
     // The zones, each with its name at its top.
     c.SetFont(TCanvasFont::ValueBox);
@@ -657,8 +677,8 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
       c.SetFontColor(kZoneColor[k % 4]);
       const int tx = Round(f.X(topmost.real())) + U(3);
       const int ty = Round(f.Y(topmost.imag())) - smallH - U(1);
-      c.TextOut(std::clamp(tx, f.left + U(2), f.right - c.TextWidth(d.zones[k].name) - U(2)),
-                std::clamp(ty, f.top + U(2), f.bottom - smallH), d.zones[k].name);
+      note(std::clamp(tx, f.left + U(2), f.right - c.TextWidth(d.zones[k].name) - U(2)),
+           std::clamp(ty, f.top + U(2), f.bottom - smallH), d.zones[k].name);
     }
     c.SetFontColor(kBlack);
 
@@ -679,7 +699,7 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
       for (int k : {5, 10}) {
         const Point p = d.line * (k / 10.0) + across * (-3 * tick);
         const std::string t = std::to_string(k * 10) + " %";
-        c.TextOut(Round(f.X(p.real())), Round(f.Y(p.imag())) - smallH / 2, t);
+        note(Round(f.X(p.real())), Round(f.Y(p.imag())) - smallH / 2, t);
       }
       if (std::isfinite(d.faultFraction)) {
         const Point p = d.line * d.faultFraction;
@@ -687,7 +707,7 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
         pen.Line(p - across * (2.5 * tick), p + across * (2.5 * tick));
         const std::string t = Decimal(d.faultKm, 1) + " km";
         const Point at = p + across * (3.5 * tick);
-        c.TextOut(Round(f.X(at.real())) - c.TextWidth(t), Round(f.Y(at.imag())) - smallH / 2, t);
+        note(Round(f.X(at.real())) - c.TextWidth(t), Round(f.Y(at.imag())) - smallH / 2, t);
       }
     }
 
@@ -707,14 +727,21 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
       const double dot = std::max(NiceAtLeast(span / 60, true), 1.0);
       long labelEvery = 100;  // dots
       for (long m : {1, 2, 4, 5, 10, 20, 50, 100})
-        if (dot * static_cast<double>(m) >= span / 8) {
+        if (dot * static_cast<double>(m) >= span / 16) {
           labelEvery = m;
           break;
         }
+      // Whole milliseconds when the labels fall on them.
+      const bool wholeMs = std::abs(dot * static_cast<double>(labelEvery) -
+                                    std::round(dot * static_cast<double>(labelEvery))) < 1e-9;
+      // The fault's cross keeps its place too.
+      if (Finite(d.faultImpedance) && f.Inside(d.faultImpedance)) {
+        const int x = Round(f.X(d.faultImpedance.real())), yy = Round(f.Y(d.faultImpedance.imag()));
+        placed.push_back(Rect{x - U(7), yy - U(7), x + U(7), yy + U(7)});
+      }
       int labelled = -1;
       for (size_t k = 0; k < 6 && labelled < 0; ++k)
         if (d.shown[k] && (d.event == 0 || d.faulted[k])) labelled = static_cast<int>(k);
-      std::vector<Rect> placed;
       c.SetFont(TCanvasFont::ValueBox);
       for (size_t k = 0; k < 6; ++k) {
         if (!d.shown[k]) continue;
@@ -729,10 +756,26 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
           c.FillRect(x - size / 2, yy - size / 2, x - size / 2 + size, yy - size / 2 + size);
           if (static_cast<int>(k) != labelled) continue;
           if (n % labelEvery != 0) continue;
-          const std::string text = Ms(t) + " ms";
-          const Rect r{x + U(4), yy - smallH - U(1), x + U(4) + c.TextWidth(text), yy - U(1)};
-          if (std::any_of(placed.begin(), placed.end(), [&r](const Rect& o) { return o.Meets(r); }))
-            continue;
+          const std::string text = (wholeMs ? Decimal(t, 0) : Ms(t)) + " ms";
+          // Above right of the dot, else above left, below right, below left; left out where
+          // none of these is free (the labels of a loop standing still pile up).
+          const int w = c.TextWidth(text), gap = U(4);
+          const Rect tries[4] = {{x + gap, yy - smallH - gap / 2, x + gap + w, yy - gap / 2},
+                                 {x - gap - w, yy - smallH - gap / 2, x - gap, yy - gap / 2},
+                                 {x + gap, yy + gap / 2, x + gap + w, yy + gap / 2 + smallH},
+                                 {x - gap - w, yy + gap / 2, x - gap, yy + gap / 2 + smallH}};
+          const Rect* free = nullptr;
+          for (const Rect& r : tries) {
+            const bool inPlane =
+                r.left >= f.left && r.right <= f.right && r.top >= f.top && r.bottom <= f.bottom;
+            if (inPlane && std::none_of(placed.begin(), placed.end(),
+                                        [&r](const Rect& o) { return o.Meets(r); })) {
+              free = &r;
+              break;
+            }
+          }
+          if (!free) continue;
+          const Rect r = *free;
           placed.push_back(r);
           c.SetBrushColor(kWhite);
           c.SetFontColor(kLoopColor[k]);
@@ -755,6 +798,14 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
       c.MoveTo(x - s, yy + s);
       c.LineTo(x + s + 1, yy - s - 1);
     }
+
+    c.SetFont(TCanvasFont::ValueBox);
+    c.SetBrushColor(kWhite);
+    for (const Label& l : labels) {
+      c.SetFontColor(l.colour);
+      c.TextOut(l.x, l.y, l.text);
+    }
+    c.SetFontColor(kBlack);
 
     // The point at the right marker: a ring round each loop's value.
     if (marker) {
@@ -795,10 +846,7 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
     c.MoveTo(lx, ly + smallH / 2);
     c.LineTo(lx + swatch, ly + smallH / 2);
     c.SetFontColor(kLoopColor[k]);
-    c.SetFont(d.faulted[k] ? TCanvasFont::Bold : TCanvasFont::ValueBox);
-    c.TextOutClipped(lx, ly, right, ly + rowH, lx + swatch + U(6), ly - (d.faulted[k] ? U(1) : 0),
-                     loopTexts[k]);
-    c.SetFont(TCanvasFont::ValueBox);
+    c.TextOutClipped(lx, ly, right, ly + rowH, lx + swatch + U(6), ly, loopTexts[k]);
     ly += rowH;
   }
   ly += U(6);

@@ -16,6 +16,8 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +46,17 @@ std::string LineJsonOf(const gen::FaultCase& c) {
   line.x0 = c.line.z0PerKm.imag();
   line.length = c.line.lengthKm;
   return analysis::ToJson(line).dump();
+}
+
+std::string PdfText(const std::string& pdf) {
+  std::string text;
+  if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    ::pclose(p);
+  }
+  return text;
 }
 
 bool Near(double a, double b, double tolerance) {
@@ -170,6 +183,40 @@ class RxUiTest : public QObject {
     panel->RxButton()->click();
     QVERIFY(rx->isVisible());
     QCOMPARE(w->findChildren<RxWindow*>().size(), qsizetype{1});
+  }
+
+  // The window's report locates the fault with the window's line data and draws its R-X
+  // diagram with the zones of the window's R-X diagram.
+  void TheWindowsReportHoldsTheDiagram() {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+      QSKIP("poppler-utils are needed to read the PDF");
+    TempDir dir;
+    gen::FaultCase c;
+    c.distance = 0.7;
+    const std::string cfg = dir.File("ag.cfg");
+    QCOMPARE(QString::fromStdString(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S)), QString());
+    TMainForm form;
+    form.show();
+    RecordWindow* w = tavlon::test::OpenRecord(form, cfg);
+    QVERIFY(w);
+    const std::string pdf = dir.File("report.pdf");
+    QVERIFY(form.WriteFaultReport(w, QString::fromStdString(pdf)));
+    QVERIFY(PdfText(pdf).find("R-X diagram") == std::string::npos);  // no line data yet
+
+    w->Model()->SetLineJson(LineJsonOf(c));
+    RxWindow* rx = form.ShowRxDiagram(w);
+    QVERIFY(rx);
+    analysis::ZoneSet zones;
+    QVERIFY(analysis::ParseZones("mho Z1 reach=18 angle=84\nmho Z2 reach=36 angle=84\n", zones)
+                .empty());
+    rx->SetZones(zones, std::string());
+    QVERIFY(form.WriteFaultReport(w, QString::fromStdString(pdf)));
+    const std::string text = PdfText(pdf);
+    QVERIFY2(text.find("R-X diagram of event 1 (AG)") != std::string::npos, text.c_str());
+    // The line is 3 + j30 ohm: a fault at 70 % lies beyond a first zone of 60 % (18 ohm) and
+    // inside a second of 120 %.
+    QVERIFY2(text.find("Fault located at 70.") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("The fault impedance lies in Z2.") != std::string::npos, text.c_str());
   }
 
   void TheZonesDialogChecksSavesAndOpens() {
