@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/LineData.h"
+#include "analysis/RelayZones.h"
 #include "app/CliCommands.h"
 #include "app/CliRender.h"
 #include "shell/DataFolder.h"
@@ -79,7 +80,7 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
   const std::string pdf = argv[1];
   ui::FaultReportJob job;
-  std::string language, otherEnd;
+  std::string language, otherEnd, zonesFile;
   std::optional<analysis::LineData> line;
   auto take = [&](const std::string& opt, const std::string& value) {
     int32_t n = 0;
@@ -96,6 +97,14 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
       otherEnd = value;
       return !value.empty();
     }
+    if (opt == "--reverse-current") {
+      job.reverseCurrent = true;
+      return true;
+    }
+    if (opt == "--zones") {
+      zonesFile = value;
+      return !value.empty();
+    }
     if (opt == "--line") {
       analysis::LineData l;
       if (!analysis::ParseLine(value, l).empty()) return false;
@@ -104,11 +113,21 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
     return false;
   };
-  if (!ReadOptions(argc, argv, 2, {}, take, err)) return 2;
+  if (!ReadOptions(argc, argv, 2, {"--reverse-current"}, take, err)) return 2;
 
   if (!otherEnd.empty() && !line) {
     err << "--other-end needs --line: the other end's record serves the fault location\n";
     return 2;
+  }
+
+  if (!zonesFile.empty()) {
+    analysis::ZoneSet zones;
+    const std::string problem = analysis::ReadZonesFile(zonesFile, zones);
+    if (!problem.empty()) {
+      err << "--zones: " << problem << '\n';
+      return 2;
+    }
+    job.zones = zones;
   }
 
   const std::unique_ptr<QGuiApplication> app = EnsureGuiApplication();

@@ -12,6 +12,7 @@
 #include "curves/CurveText.h"
 #include "curves/ZirCurve.h"
 #include "curves/ZirCurves.h"
+#include "print/RxDiagram.h"
 #include "records/RogzIdo.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordView.h"
@@ -202,6 +203,7 @@ class Report {
                 const std::vector<std::vector<std::string>>& rows);
   void AddEventTables();
   void AddPhasors(size_t index, const FaultEvent& event);
+  void AddRxDiagram(size_t index);
   void DrawDiagram(TCanvas& canvas, int cx, int cy, int radius, const std::string& title,
                    const std::vector<std::pair<Role, analysis::Phasor>>& phasors, double reference);
   void FlowPortrait();
@@ -687,6 +689,34 @@ void Report::AddPhasors(size_t index, const FaultEvent& e) {
   AddGap(4);
 }
 
+void Report::AddRxDiagram(size_t index) {
+  if (!options_.location || !options_.line || !options_.record) return;
+  RxSource source;
+  source.record = options_.record;
+  source.analysis = &result_;
+  source.line = options_.line;
+  source.reverseCurrent = options_.reverseCurrent;
+  source.zones = options_.zones;
+  source.location = options_.location;
+  double from = 0, to = 0;
+  RxEventSpan(result_, index, from, to);
+  auto diagram =
+      std::make_shared<RxDiagram>(BuildRxDiagram(source, from, to, static_cast<int>(index)));
+  AddHeading(RxCaption(*diagram));
+  // Wide as the text, less high: the legend beside a plane about square.
+  const int height = std::min(width_ * 3 / 4, bottom_ - top_ - Mm(30));
+  const double unit = dpi_ / 96.0;
+  Add(Block{height,
+            [this, diagram, height, unit](TCanvas& c, int top) {
+              RxPaintOptions paint;
+              paint.unit = unit;
+              paint.title = false;
+              PaintRxDiagram(c, *diagram, left_, top, width_, height, paint);
+            },
+            nullptr, false});
+  AddGap(4);
+}
+
 void Report::FlowPortrait() {
   const int footer = Mm(10);
   const int limit = bottom_ - footer;
@@ -841,7 +871,10 @@ std::string Report::Print() {
     AddHeading(Tr("No fault found."));
   } else {
     AddEventTables();
-    for (size_t k = 0; k < result_.events.size(); ++k) AddPhasors(k, result_.events[k]);
+    for (size_t k = 0; k < result_.events.size(); ++k) {
+      AddPhasors(k, result_.events[k]);
+      AddRxDiagram(k);
+    }
   }
   std::vector<std::string> notes = result_.notes;
   if (options_.location)

@@ -1,6 +1,7 @@
 // The fault report of a record laid out on pages: a header, the table of the analysis's
-// events, each event's phasors and sequence components one cycle after inception, and the
-// strips of the role channels around each fault drawn by the record window's own picture.
+// events, each event's phasors and sequence components one cycle after inception (and its R-X
+// diagram when the faults were located), and the strips of the role channels around each fault
+// drawn by the record window's own picture.
 #pragma once
 
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "analysis/Analysis.h"
 #include "analysis/LineData.h"
 #include "analysis/Location.h"
+#include "analysis/RelayZones.h"
 #include "recordwindow/Canvas.h"
 #include "recordwindow/Marker.h"
 
@@ -49,6 +51,11 @@ struct TFaultReportOptions {
   // column stays empty without them.
   const analysis::LineData* line = nullptr;
   const analysis::LocationResult* location = nullptr;
+  // With the location, each event gets its R-X diagram: from the record as the analysis read
+  // it, its currents reversed when asked, with the relay's zones when there are some.
+  const analysis::RecordInput* record = nullptr;
+  bool reverseCurrent = false;
+  const analysis::ZoneSet* zones = nullptr;
   // Told the pages drawn so far of all of them before each page and once at the end; false
   // stops the report, which then returns why.
   std::function<bool(int done, int total)> progress;

@@ -114,6 +114,7 @@ constexpr TCommandDef kCommands[] = {
   {Id::GoTriggerAction, "GoTriggerAction", N_("Go to Trigger"), "Ctrl+Shift+T", "ViewCategory", nullptr, K::Plain, false, 34, -1, WhenW},
   {Id::GoEndAction, "GoEndAction", N_("Go to End"), "Ctrl+End", "ViewCategory", nullptr, K::Plain, false, -1, -1, WhenW},
   {Id::FaultAnalysisAction, "FaultAnalysisAction", N_("Fault Analysis"), "Ctrl+Shift+A", "ViewCategory", N_("Find and describe the faults of the record"), K::Toggle, true, 35, -1, WhenW},
+  {Id::RxDiagramAction, "RxDiagramAction", N_("R-X Diagram"), "", "ViewCategory", N_("The loop impedances of the record on the R-X plane, with the line and the relay zones"), K::Plain, false, -1, -1, WhenW},
   {Id::GoToFaultAction, "GoToFaultAction", N_("Go to Fault"), "Ctrl+Shift+G", "ViewCategory", N_("Markers on the first fault: its inception and one cycle later"), K::Plain, false, -1, -1, WhenW},
   {Id::ChannelRolesAction, "ChannelRolesAction", N_("Channel Roles..."), "", "ViewCategory", N_("Which channels are the phase voltages and currents, the trip and the breaker"), K::Plain, false, -1, -1, WhenW},
 

@@ -38,6 +38,7 @@ enum class TCommandId : uint8_t {
   GoTriggerAction,
   GoEndAction,
   FaultAnalysisAction,
+  RxDiagramAction,
   GoToFaultAction,
   ChannelRolesAction,
   FakeEditAction,

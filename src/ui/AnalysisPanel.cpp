@@ -55,12 +55,17 @@ AnalysisPanel::AnalysisPanel(QWidget* parent) : QDockWidget(parent) {
   auto* buttons = new QHBoxLayout;
   roles_ = new QPushButton(tr("Channel Roles..."), body);
   buttons->addWidget(roles_);
+  rx_ = new QPushButton(tr("R-X Diagram..."), body);
+  rx_->setObjectName(QStringLiteral("AnalysisRxButton"));
+  rx_->setToolTip(tr("The loop impedances of the record on the R-X plane"));
+  buttons->addWidget(rx_);
   buttons->addStretch();
   layout->addLayout(buttons);
   setWidget(body);
   connect(table_, &QTableWidget::cellClicked, this,
           [this](int row, int) { emit EventChosen(row); });
   connect(roles_, &QPushButton::clicked, this, &AnalysisPanel::RolesRequested);
+  connect(rx_, &QPushButton::clicked, this, &AnalysisPanel::RxRequested);
   Fill();
 }
 
@@ -94,6 +99,8 @@ void AnalysisPanel::ShowFor(RecordWindow* window) {
 void AnalysisPanel::ReTranslate() {
   setWindowTitle(tr("Fault Analysis"));
   roles_->setText(tr("Channel Roles..."));
+  rx_->setText(tr("R-X Diagram..."));
+  rx_->setToolTip(tr("The loop impedances of the record on the R-X plane"));
   Fill();
 }
 

@@ -39,6 +39,7 @@ class AnalysisPanel : public QDockWidget {
   const analysis::AnalysisResult* Shown() const { return shown_.get(); }
   QTableWidget* Table() const { return table_; }
   QLabel* Summary() const { return summary_; }
+  QPushButton* RxButton() const { return rx_; }
   void ReTranslate();
 
   // The markers on event `index`: the left one at its inception, the right one a cycle later,
@@ -52,6 +53,8 @@ class AnalysisPanel : public QDockWidget {
   // The user picked an event row.
   void EventChosen(int index);
   void RolesRequested();
+  // The user asked for the R-X diagram of the record.
+  void RxRequested();
 
  private:
   void Fill();
@@ -67,6 +70,7 @@ class AnalysisPanel : public QDockWidget {
   QTableWidget* table_ = nullptr;
   QLabel* notes_ = nullptr;
   QPushButton* roles_ = nullptr;
+  QPushButton* rx_ = nullptr;
 };
 
 }  // namespace tavlon::ui

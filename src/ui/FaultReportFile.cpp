@@ -58,7 +58,7 @@ FaultReportOutcome WriteFaultReportPdf(TMDIChild& window, const std::string& pdf
   TFaultReportOptions options;
   std::optional<analysis::LocationResult> location;
   if (job.line) {
-    const analysis::Terminal local{&input, &result, false};
+    const analysis::Terminal local{&input, &result, job.reverseCurrent};
     if (job.otherEnd.empty()) {
       location = analysis::Locate(local, *job.line);
     } else {
@@ -76,6 +76,9 @@ FaultReportOutcome WriteFaultReportPdf(TMDIChild& window, const std::string& pdf
     }
     options.line = &*job.line;
     options.location = &*location;
+    options.record = &input;
+    options.reverseCurrent = job.reverseCurrent;
+    if (job.zones) options.zones = &*job.zones;
   }
   options.fileName = job.fileName;
   options.cycles = job.cycles;

@@ -1,8 +1,8 @@
 // The fault report of a record window written as a PDF file: the analysis of the window's
 // curves (with the roles given, else the record's own), where the faults lie when a line is
-// given (from this end alone or with the other end's record), the pages on the paper chosen,
-// and the file written beside its target and renamed into place. The command line's report and
-// the window's "Fault Report..." command both write it here.
+// given (from this end alone or with the other end's record) with their R-X diagrams, the pages
+// on the paper chosen, and the file written beside its target and renamed into place. The
+// command line's report and the window's "Fault Report..." command both write it here.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/LineData.h"
+#include "analysis/RelayZones.h"
 #include "print/PageSetup.h"
 
 namespace tavlon {
@@ -25,6 +26,10 @@ struct FaultReportJob {
   std::string roles;
   // The line the faults are located on; without it the distance column stays empty.
   std::optional<analysis::LineData> line;
+  // The record's currents flow from the line into the bus (transformers pointing the other way).
+  bool reverseCurrent = false;
+  // The relay's zones drawn in the R-X diagrams of the located faults.
+  std::optional<analysis::ZoneSet> zones;
   // With the line: the other end's record, read with the window's settings (a .ZAV with its
   // continuation files when joinOtherEnd).
   std::string otherEnd;

@@ -44,6 +44,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/Frequency.h"
 #include "curves/CurveText.h"
 #include "records/CfgAdat2.h"
@@ -70,6 +72,7 @@
 #include "ui/RecordPrinting.h"
 #include "ui/RecordWindow.h"
 #include "ui/RogzIdoDialog.h"
+#include "ui/RxWindow.h"
 #include "ui/SettingsBridge.h"
 #include "ui/SorrendDialogs.h"
 #include "ui/VektorWindow.h"
@@ -180,6 +183,8 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   });
   connect(analysis_, &AnalysisPanel::RolesRequested, this,
           [this] { ChannelRoles(ActiveRecordWindow()); });
+  connect(analysis_, &AnalysisPanel::RxRequested, this,
+          [this] { ShowRxDiagram(ActiveRecordWindow()); });
 
   // The settings dialog is the next window created; it reads the settings file now.
   options_ = new OptionsDialog(iniFile_.get(), appDataDir_, this, this);
@@ -498,6 +503,9 @@ void TMainForm::RunCommand(TCommandId id) {
         analysis_->hide();
       }
       break;
+    case TCommandId::RxDiagramAction:
+      ShowRxDiagram(w);
+      break;
     case TCommandId::GoToFaultAction:
       if (TMDIChild* m = w ? w->Model() : nullptr) {
         const auto result = analysis_->Analysis(*m);
@@ -773,6 +781,16 @@ bool TMainForm::WriteFaultReport(RecordWindow* window, const QString& pdf) {
   FaultReportJob job;
   job.fileName = m->FajlNev();
   job.paper = pageSetup_.Paper();
+  // The window's line data locate the faults and draw their R-X diagrams, with the zones of
+  // the window's R-X diagram.
+  if (!m->LineJson().empty()) {
+    const nlohmann::json json = nlohmann::json::parse(m->LineJson(), nullptr, false);
+    analysis::LineData line;
+    if (!json.is_discarded() && analysis::FromJson(json, line).empty()) job.line = line;
+  }
+  job.reverseCurrent = m->ReverseCurrent();
+  if (const auto* rx = window->findChild<RxWindow*>(); rx && !rx->Zones().zones.empty())
+    job.zones = rx->Zones();
   // Called before each page: the window stays alive, and no other command reaches it while
   // the dialog is up.
   job.progress = [&progress](int done, int total) {
@@ -1791,6 +1809,18 @@ void TMainForm::ChannelRoles(RecordWindow* window) {
   m->SetRoles(roles);
   m->EditDone();
   if (analysis_->isVisible()) analysis_->ShowFor(window);
+  if (auto* rx = window->findChild<RxWindow*>(); rx && rx->isVisible()) rx->Refresh();
+}
+
+RxWindow* TMainForm::ShowRxDiagram(RecordWindow* window) {
+  if (!window || !window->Model()) return nullptr;
+  auto* rx = window->findChild<RxWindow*>();
+  if (!rx)
+    rx = new RxWindow(
+        window, [panel = analysis_](const TMDIChild& model) { return panel->Analysis(model); },
+        &store_);
+  rx->ShowDiagram();
+  return rx;
 }
 
 void TMainForm::BuildUndoActions() {

@@ -55,6 +55,7 @@ class OptionsDialog;
 class PageSetupDialog;
 class PrintPreviewDialog;
 class RecordWindow;
+class RxWindow;
 class EltDialog;
 class AllomasNevDialog;
 class KezdVegIdoDialog;
@@ -204,6 +205,8 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   bool WriteFaultReport(RecordWindow* window, const QString& pdf);
   // The name the dialog offers: the record's with ".pdf", beside it.
   static QString FaultReportName(const QString& recordFile);
+  // The window's R-X diagram, made when first asked for and shown up to date.
+  RxWindow* ShowRxDiagram(RecordWindow* window);
   // "Batch Summary..." after its questions: the records the paths name summarised on worker
   // threads under a progress dialog that counts them and can cancel; the window of the rows
   // follows (BatchSummaryShown), nothing after a cancel. Null while another summary runs.

@@ -332,6 +332,39 @@ TEST_F(Report, TheDistanceColumnHoldsTheLocation) {
             1);
 }
 
+// A located fault gets its R-X diagram, with the zones of a zones file and whether the fault
+// lies in them; without the line there is none; a zones file with a mistake stops the report.
+TEST_F(Report, LocatedFaultsHaveTheirRxDiagram) {
+  TempDir dir;
+  gen::FaultCase c;
+  c.distance = 0.5;  // the line is 3 + j30 ohm: the fault near 1.5 + j15
+  const std::string cfg = dir.File("s.cfg");
+  ASSERT_EQ(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S), "");
+  const std::string line = "0.03,0.3,0.1,1,100";
+  const std::string zones =
+      dir.Write("relay.zones",
+                "mho Z1 reach=24 angle=84\nquad Z2 x=36 r=15 angle=84 dir=-15,115\n"
+                "mho Z9 reach=5 angle=84\n");
+  const std::string pdf = dir.File("rx.pdf");
+  std::string err;
+  ASSERT_EQ(Run({cfg, pdf, "--line", line, "--zones", zones}, &err), 0) << err;
+  std::string text;
+  for (const std::string& page : PageTexts(pdf)) text += page;
+  EXPECT_NE(text.find("R-X diagram of event 1 (AG)"), std::string::npos) << text;
+  EXPECT_NE(text.find("The fault impedance lies in Z1, Z2."), std::string::npos) << text;
+  EXPECT_NE(text.find("Line 100.0 km"), std::string::npos) << text;
+
+  ASSERT_EQ(Run({cfg, pdf}, &err), 0) << err;
+  text.clear();
+  for (const std::string& page : PageTexts(pdf)) text += page;
+  EXPECT_EQ(text.find("R-X diagram"), std::string::npos) << "no line, no diagram";
+
+  const std::string bad = dir.Write("bad.zones", "mho Z1 reach=24 angle=84\nmho Z2 angle=84\n");
+  EXPECT_EQ(Run({cfg, dir.File("x.pdf"), "--line", line, "--zones", bad}, &err), 2);
+  EXPECT_NE(err.find("line 2: a mho zone needs reach="), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir.File("x.pdf")));
+}
+
 namespace {
 
 // A printer that keeps what is drawn: every text with its box, page by page, measured as a

@@ -163,6 +163,7 @@ class MainFormUiTest : public QObject {
                        TCommandId::GoTriggerAction,
                        TCommandId::GoEndAction,
                        TCommandId::FaultAnalysisAction,
+                       TCommandId::RxDiagramAction,
                        TCommandId::GoToFaultAction,
                        TCommandId::ChannelRolesAction,
                        TCommandId::ZoomFitAction,

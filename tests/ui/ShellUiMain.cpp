@@ -10,6 +10,7 @@ int RunRecordSettingsUiTest(int argc, char** argv);
 int RunLanguageUiTest(int argc, char** argv);
 int RunNavigationUiTest(int argc, char** argv);
 int RunReportUiTest(int argc, char** argv);
+int RunRxUiTest(int argc, char** argv);
 
 int main(int argc, char** argv) {
   tavlon::test::UiTestHome home;
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
   failures += RunLanguageUiTest(argc, argv);
   failures += RunNavigationUiTest(argc, argv);
   failures += RunReportUiTest(argc, argv);
+  failures += RunRxUiTest(argc, argv);
   return failures;
 }
