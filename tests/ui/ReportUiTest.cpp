@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -398,8 +399,16 @@ class ReportUiTest : public QObject {
       bool folderMode = false, asked = false;
       WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         folderMode = dialog->fileMode() == QFileDialog::Directory;
-        dialog->setDirectory(QString::fromStdString(dir.path()));
-        dialog->selectFile(QString::fromStdString(dir.path()));
+        const QString folder = QString::fromStdString(dir.path());
+        dialog->setDirectory(folder);
+        dialog->selectFile(folder);
+        // The dialog fills its list on a thread of its own: on a busy machine the selection
+        // can fall back to the folder it showed before, so it is waited for.
+        for (int i = 0; i < 200 && QFileInfo(dialog->selectedFiles().value(0)) != QFileInfo(folder);
+             ++i) {
+          QTest::qWait(25);
+          dialog->selectFile(folder);
+        }
         WhenModal<QMessageBox>([&](QMessageBox* box) {
           for (QAbstractButton* b : box->buttons())
             if (b->text() == QLatin1String(c.answer)) {
