@@ -237,6 +237,8 @@ TMainForm::~TMainForm() {
   // The area reports activation changes of the windows it closes while this object goes, and
   // nothing may run the rule on a half-destroyed window.
   disconnect(mdi_, nullptr, this, nullptr);
+  // The same for the analysis panel, which reports its visibility as it goes with this object.
+  disconnect(analysis_, nullptr, this, nullptr);
   disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
   // The settings dialog reads the settings file, which goes with this object's members.
   delete options_;
