@@ -40,6 +40,7 @@ enum class TCommandId : uint8_t {
   FaultAnalysisAction,
   GoToFaultAction,
   ChannelRolesAction,
+  LineParametersAction,
   FakeEditAction,
   EditCut1,
   EditCopy1,

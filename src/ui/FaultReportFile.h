@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/LineData.h"
+#include "analysis/Location.h"
 #include "print/PageSetup.h"
 
 namespace tavlon {
@@ -25,10 +26,15 @@ struct FaultReportJob {
   std::string roles;
   // The line the faults are located on; without it the distance column stays empty.
   std::optional<analysis::LineData> line;
+  // The sources behind the ends, and whether the record's currents are reversed.
+  analysis::LocationOptions location;
+  bool reverseCurrent = false;
   // With the line: the other end's record, read with the window's settings (a .ZAV with its
-  // continuation files when joinOtherEnd).
+  // continuation files when joinOtherEnd), with the roles its side file keeps and its currents
+  // reversed when otherReverseCurrent.
   std::string otherEnd;
   bool joinOtherEnd = true;
+  bool otherReverseCurrent = false;
   int cycles = 3;  // the strips reach this many cycles before inception and after clearing
   TPaperSize paper = TPaperSize::A4;
   // Told the pages drawn of all of them (total 0 while the record is analysed); false stops

@@ -165,6 +165,7 @@ class MainFormUiTest : public QObject {
                        TCommandId::FaultAnalysisAction,
                        TCommandId::GoToFaultAction,
                        TCommandId::ChannelRolesAction,
+                       TCommandId::LineParametersAction,
                        TCommandId::ZoomFitAction,
                        TCommandId::FitScaleAction});
     QCOMPARE(Enabled(form), withWindow);
