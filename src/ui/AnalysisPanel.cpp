@@ -211,6 +211,8 @@ void AnalysisPanel::ShowFor(RecordWindow* window) {
   located_ = model ? Location(*model) : Located{};
   shownOther_ = model ? OtherEndOf(model) : nullptr;
   shownReverse_ = model && model->ReverseCurrent();
+  shownStamped_ =
+      model && shownOther_ && model->MintaIdo().Ev > 0 && shownOther_->record.MintaIdo.Ev > 0;
   Fill();
 }
 
@@ -303,11 +305,16 @@ void AnalysisPanel::Fill() {
           aligned = &e;
           break;
         }
-    if (aligned)
+    // Aligned by the time stamps, the clocks are trusted; aligned by inception, the offset is
+    // how far the other clock runs ahead, or without stamps how much later the other record's
+    // times read the same instant.
+    if (aligned && aligned->alignment == "time stamps")
+      other += QStringLiteral("; ") + tr("aligned by the time stamps");
+    else if (aligned)
       other += QStringLiteral("; ") +
-               (aligned->alignment == "time stamps"
-                    ? tr("aligned by the time stamps, the other clock %1 ms ahead")
-                    : tr("aligned by the fault inception, the other clock %1 ms ahead"))
+               (shownStamped_ ? tr("aligned by the fault inception, the other clock %1 ms ahead")
+                              : tr("aligned by the fault inception, the other record's times "
+                                   "%1 ms later"))
                    .arg(Fixed(aligned->alignmentOffsetMs, 2));
     else if (located_.setup)
       other += QStringLiteral("; ") + tr("not aligned: no fault located at both ends");

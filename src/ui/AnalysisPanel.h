@@ -117,6 +117,7 @@ class AnalysisPanel : public QDockWidget {
   Located located_;
   std::shared_ptr<const OtherEnd> shownOther_;
   bool shownReverse_ = false;
+  bool shownStamped_ = false;  // both records have time stamps
   QLabel* summary_ = nullptr;
   QLabel* lineText_ = nullptr;
   QLabel* otherText_ = nullptr;

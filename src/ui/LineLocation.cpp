@@ -53,11 +53,15 @@ bool Secondary(const TZirCurve& c) {
   return !c.InfPrimer().empty() && (c.InfPrimer()[0] == 'S' || c.InfPrimer()[0] == 's');
 }
 
-QString Plain(double v) {
+QString Plain(double v, int digits = 10) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(v, 'g', 10);
+  return locale.toString(v, 'g', digits);
 }
+
+// The other end's analog curves in a colour of their own (red in the low byte): brown, apart
+// from this end's and from the red of the digital channels.
+constexpr int32_t kOtherEndColor = 0x0050A0;
 
 // The microseconds the record's time 0 lies after its stamp.
 int OriginMicros(const TCmtdInfAdat& inf) {
@@ -150,7 +154,7 @@ QString TransformersText(const TMDIChild& model, const analysis::AnalysisResult&
   return Text(
              "Voltage transformers %1 : %2, current transformers %3 : %4. %5 Secondary ohms "
              "are primary ohms multiplied by %6.")
-      .arg(Plain(vp), Plain(vs), Plain(ip), Plain(is), side, Plain(factor));
+      .arg(Plain(vp), Plain(vs), Plain(ip), Plain(is), side, Plain(factor, 4));
 }
 
 double OtherEndShift(const TMDIChild& model, const OtherEnd& other,
@@ -183,6 +187,7 @@ bool AddOtherEndCurves(TMDIChild& model, const OtherEnd& other, double shiftMs,
     c->MoveTimes(-shiftMs);
     c->SetRogzIdo(RogzIdoNovel(c->RogzIdo(), shiftMs));
     c->SetName(c->Name() + " (" + label + ")");
+    if (c->JelTip() == JelTip_valos) c->SetPen({kOtherEndColor, c->Pen().Width});
     clip.Curves().Adopt(std::move(c));
   }
   // Below the last analog strip, before the digital ones.
@@ -191,9 +196,14 @@ bool AddOtherEndCurves(TMDIChild& model, const OtherEnd& other, double shiftMs,
     if (model.ZirGraphs()[static_cast<size_t>(r)]->IsAnalog()) row = r + 1;
   const std::string roles = model.Roles();
   if (roles.empty()) model.SetRoles(analysis::ToText(analysis.roles));
-  if (model.Beillesztes(clip, confirm, row)) return true;
-  model.SetRoles(roles);
-  return false;
+  if (!model.Beillesztes(clip, confirm, row)) {
+    model.SetRoles(roles);
+    return false;
+  }
+  // The first of them selected and in view.
+  model.SetSelection(row, row, row);
+  if (row < model.RowCount()) model.SetVertPos(model.ZirGraphs()[static_cast<size_t>(row)]->Top);
+  return true;
 }
 
 }  // namespace tavlon::ui

@@ -1158,7 +1158,12 @@ RecordWindow* TMainForm::OpenRecord(const QString& file, int part) {
             window->Model()->SetNevLathato(Action(TCommandId::ViewNamesAction)->isChecked());
             if (part == 0) recent_.Add(file.toStdString());
             // A record that keeps no line takes the one its station's recorder had.
-            TakeStationLine(*window->Model(), store_);
+            if (TakeStationLine(*window->Model(), store_))
+              ShowStatus(FormatMessage(
+                  tr("The line data of station \"%s\", recorder \"%s\" were taken from the "
+                     "settings."),
+                  QString::fromStdString(window->Model()->AllomasNev()).trimmed(),
+                  QString::fromStdString(window->Model()->DevID()).trimmed()));
             ActionListUpdate();
             for (const std::string& notice : window->TakeNotices())
               ShowMessageOnScreen(MessageKind::Error, QString::fromStdString(notice));
