@@ -1,6 +1,7 @@
 // Fuzzes the line data's readers: the input is a line text ("R1,X1,R0,X0,LENGTH"), a source
-// text and a JSON object at once. Whatever comes in, each reader answers with a message or a
-// line it accepts, and what it accepts reads back the same from its own text and JSON.
+// text, a JSON object and the text a record's side file keeps of its line (line and sources)
+// at once. Whatever comes in, each reader answers with a message or a line it accepts, and what
+// it accepts reads back the same from its own text and JSON.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/LineData.h"
+#include "session/LineSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavlon::analysis;
@@ -38,5 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SourceImpedance readSource;
   if (!json.is_discarded()) (void)FromJson(json, readSource);
+
+  tavlon::LineSetup setup;
+  if (tavlon::ReadLineSetup(text, setup).empty()) {
+    if (!CheckLine(setup.line).empty()) std::abort();
+    tavlon::LineSetup again;
+    if (!tavlon::ReadLineSetup(tavlon::LineSetupText(setup), again).empty() || !(again == setup))
+      std::abort();
+  }
   return 0;
 }

@@ -564,6 +564,7 @@ void DoubleEnded(const TerminalData& s, const TerminalData& r, size_t index, con
     notes.push_back(disagree + "the clocks may differ by that much");
   }
   out.alignmentOffsetMs = stamps ? shift - stampShift : shift;
+  out.timeShiftMs = shift;
 
   // The negative sequence has no source inside the line and no load in it. A balanced fault
   // has none; then the superimposed positive sequence (fault minus prefault), whose network

@@ -114,6 +114,9 @@ struct EventLocation {
   // minus this record's).
   std::string alignment;
   double alignmentOffsetMs = kNone;
+  // The other record's time of an instant minus this record's, as the ends were aligned: what
+  // puts the other end's samples on this record's time base.
+  double timeShiftMs = kNone;
 };
 
 struct LocationResult {

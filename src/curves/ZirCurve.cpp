@@ -446,6 +446,13 @@ void TZirCurve::ShiftCurve(double ShiftValue) {
   Sorrendez();  // only rounding can leave anything out of order
 }
 
+void TZirCurve::MoveTimes(double deltaMs) {
+  if (deltaMs == 0 || !std::isfinite(deltaMs)) return;
+  TUpdateBatch batch(*this);
+  FIdok = std::make_shared<TTimeBase>(FIdok->Moved(deltaMs));
+  FSamplesRevision = NextSamplesRevision();
+}
+
 bool TZirCurve::ShiftOnGrid(double ShiftValue) {
   // One rate segment, and a shift by whole sample intervals: every sample lands on another
   // sample's time (or re-enters at one beyond the other end), so only which column sample each

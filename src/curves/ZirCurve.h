@@ -178,6 +178,9 @@ class TZirCurve {
   // Every sample time decreases by ShiftValue; samples pushed past one end re-enter at the
   // other end as not-valid zeros, one sample interval after the last (or before the first).
   void ShiftCurve(double ShiftValue);
+  // Every sample time increases by deltaMs and the samples go with their times, none leaving
+  // the curve: a record's curve placed on another record's time base. The samples stay shared.
+  void MoveTimes(double deltaMs);
   // Every value v, not-valid samples included, becomes b + a·v (one rule for all samples, so
   // it costs no pass over them); the kept COMTRADE factors follow, so that the same codes
   // still give the values (a := a·a0, b := a·b0 + b).

@@ -13,6 +13,12 @@ inline constexpr const char* kInfCmtd = "KX CmtdSample";   // COMTRADE data
 inline constexpr const char* kInfCmtdAnalog = "KX CAnCh";  // + k: one per analog curve
 // The fault analysis: the channel roles the user gave (older readers skip the section).
 inline constexpr const char* kInfRoles = "KX Analysis";
+// The protected line the faults are located on: its data as JSON ("Line") and whether the
+// record's currents are reversed ("ReverseCurrent"); a section of its own, which older readers
+// skip as they skip the roles.
+inline constexpr const char* kInfLine = "KX Line";
+inline constexpr const char* kInfLineKey = "Line";
+inline constexpr const char* kInfReverseKey = "ReverseCurrent";
 
 inline std::string InfSection(const char* prefix, int32_t n) {
   return std::string(prefix) + std::to_string(n);

@@ -71,6 +71,17 @@ size_t TTimeBase::LowerBound(double t) const {
   return lo;
 }
 
+TTimeBase TTimeBase::Moved(double deltaMs) const {
+  if (FSegments.empty()) {
+    TRawVector<double> times = FTimes;
+    for (double& t : times) t += deltaMs;
+    return TTimeBase(std::move(times));
+  }
+  std::vector<TSegment> segments = FSegments;
+  for (TSegment& s : segments) s.BaseTime += deltaMs;
+  return TTimeBase(std::move(segments), FCount);
+}
+
 TRawVector<double> TTimeBase::AllTimes() const {
   if (FSegments.empty()) return FTimes;
   TRawVector<double> times(Count());

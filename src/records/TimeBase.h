@@ -48,6 +48,9 @@ class TTimeBase {
   TRawVector<double>& MutableTimes() { return FTimes; }
   // Every time as an explicit array.
   TRawVector<double> AllTimes() const;
+  // The same sampling deltaMs later (earlier for a negative deltaMs): uniform segments stay
+  // uniform, explicit times are copied.
+  TTimeBase Moved(double deltaMs) const;
 
   size_t MemoryBytes() const;
 

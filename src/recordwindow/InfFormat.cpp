@@ -262,6 +262,17 @@ void PutRoles(TKxInfFileW& inf, const TMDIChild& window) {
     inf.EraseSection(kInfRoles);
   else
     inf.WriteString(kInfRoles, "Roles", window.Roles());
+  // The line likewise: the section goes when the record has neither line data nor a reversed
+  // current direction.
+  if (window.LineJson().empty() && !window.ReverseCurrent()) {
+    inf.EraseSection(kInfLine);
+    return;
+  }
+  if (window.LineJson().empty())
+    inf.DeleteKey(kInfLine, kInfLineKey);
+  else
+    inf.WriteString(kInfLine, kInfLineKey, window.LineJson());
+  inf.WriteInteger(kInfLine, kInfReverseKey, window.ReverseCurrent() ? 1 : 0);
 }
 
 }  // namespace

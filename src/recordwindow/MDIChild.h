@@ -275,7 +275,9 @@ class TMDIChild : public TMarkerHost {
   // command did nothing (no selection, an empty clipboard, declined).
   bool Kivagas(TCurveClipboard& clip, const TMegerosit& confirm);
   bool Masolas(TCurveClipboard& clip);
-  bool Beillesztes(TCurveClipboard& clip, const TMegerosit& confirm);
+  // Paste puts the strips before the selected one, or before strip `row` when one is given
+  // (the strip count: after the last).
+  bool Beillesztes(TCurveClipboard& clip, const TMegerosit& confirm, int row = -1);
   bool Torles(TCurveClipboard& clip, const TMegerosit& confirm);
   // The drop menu: the curve at curveIx of a strip of `source` (this window or another) in a
   // new strip before `target` (Move Here), or added to `target` (Combine Curves).
@@ -308,6 +310,9 @@ class TMDIChild : public TMarkerHost {
     uint8_t FileTip = 0;
     int JelIDMax = 0;
     int MinRelIdo = 0, MaxRelIdo = 0;
+    // What the fault analysis and location read of the record: an undo puts them back too.
+    std::string Roles, LineJson;
+    bool ReverseCurrent = false;
   };
   TEditAllapot Allapot() const;
   void Visszaallit(const TEditAllapot& a);

@@ -86,10 +86,10 @@ bool TMDIChild::Masolas(TCurveClipboard& clip) {
   return true;
 }
 
-bool TMDIChild::Beillesztes(TCurveClipboard& clip, const TMegerosit& confirm) {
+bool TMDIChild::Beillesztes(TCurveClipboard& clip, const TMegerosit& confirm, int at) {
   if (clip.Empty()) return false;
   if (!Megerosit(FFileTipSzerk, confirm)) return false;
-  int row = std::max(AktSelected(), 0);
+  int row = at >= 0 ? std::min(at, RowCount()) : std::max(AktSelected(), 0);
   const TZirGraph* kiv2 = Kiv2Graph();
   int min = MinRelIdo(), max = MaxRelIdo();
   TZirGraph* last = nullptr;
@@ -348,6 +348,9 @@ TMDIChild::TEditAllapot TMDIChild::Allapot() const {
   a.JelIDMax = FJelIDMax;
   a.MinRelIdo = MinRelIdo();
   a.MaxRelIdo = MaxRelIdo();
+  a.Roles = FRoles;
+  a.LineJson = FLineJson;
+  a.ReverseCurrent = FReverseCurrent;
   return a;
 }
 
@@ -368,6 +371,9 @@ void TMDIChild::Visszaallit(const TEditAllapot& a) {
   FSelection.Restore(a.SelTop, a.SelBottom, a.Current, a.Kiv2);
   FFileTipSzerk = a.FileTip;
   FJelIDMax = a.JelIDMax;
+  FRoles = a.Roles;
+  FLineJson = a.LineJson;
+  FReverseCurrent = a.ReverseCurrent;
   UpdateCurves();
   EditDone();
 }

@@ -246,6 +246,12 @@ bool TMDIChild::ZasBeolvFromIni(const std::string& name) {
     // A template that names the channel roles gives them to this record too.
     const std::string roles = inf.ReadString(kInfRoles, "Roles", "");
     if (!roles.empty()) FRoles = roles;
+    // And a template that names the line, the line and the current direction.
+    const std::string line = inf.ReadString(kInfLine, kInfLineKey, "");
+    if (!line.empty()) {
+      FLineJson = line;
+      FReverseCurrent = inf.ReadInteger(kInfLine, kInfReverseKey, 0) != 0;
+    }
     EditDone();
     return true;
   } catch (const std::exception&) {

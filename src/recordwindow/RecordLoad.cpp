@@ -17,6 +17,12 @@
 
 namespace tavlon {
 
+void ReadAnalysisInf(TKxInfFileW& inf, TLoadedRecord& out) {
+  out.Roles = inf.ReadString(kInfRoles, "Roles", "");
+  out.LineJson = inf.ReadString(kInfLine, kInfLineKey, "");
+  out.ReverseCurrent = inf.ReadInteger(kInfLine, kInfReverseKey, 0) != 0;
+}
+
 std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings& settings,
                            const TProgressFn& progress, TLoadedRecord& out) {
   TChannelDefaults defaults = settings.ChannelDefaults;
@@ -43,7 +49,7 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     out.Revision = rec.RevisionClass();
     out.DataType = rec.DataTypeName();
     out.Encoding = CodePageName(rec.Encoding());
-    out.Roles = rec.InfFile().ReadString(kInfRoles, "Roles", "");
+    ReadAnalysisInf(rec.InfFile(), out);
     out.LineFrek.SetLineFrekStr(rec.LineFrek().LineFrekStr());
     out.EredetiJelDb = rec.EredetiJelDB();
     int32_t jelIDMax = rec.JelIDMax();

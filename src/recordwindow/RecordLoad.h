@@ -18,6 +18,8 @@
 
 namespace tavlon {
 
+class TKxInfFileW;
+
 struct TLoadedRecord {
   std::string FileName;
   std::string AllomasNev, DevID;
@@ -55,6 +57,10 @@ struct TLoadedRecord {
   // Messages of continuation files that could not be joined, each one error box.
   std::vector<std::string> Notices;
 };
+
+// The fault analysis' sections of a side file that belongs to the record: the channel roles,
+// the line data and the current direction (left empty and false where the file has none).
+void ReadAnalysisInf(TKxInfFileW& inf, TLoadedRecord& out);
 
 // Reads a COMTRADE record (.CFG or .CFF) with the window's settings into `out`. An empty
 // result on success, else the reader's message (also when progress asked to stop: then

@@ -314,9 +314,12 @@ std::string ZavRecordLoad(const std::string& path, const TRecordWindowSettings& 
 
   // The COMTRADE data a save kept in the side file, when they belong to this record.
   TCfgAdat2 cmtd(ChangeFileExt(path, ".CFG"), std::string(), defaults);
-  if (cmtd.IsCmtdInfData(out.AllomasNev, out.MintaIdo, fej.CsatDb, out.Curves->Count()))
+  if (cmtd.IsCmtdInfData(out.AllomasNev, out.MintaIdo, fej.CsatDb, out.Curves->Count())) {
     out.CmtdInf.VanCmtdAdat =
         LoadCmtdInf(cmtd, out.CmtdInf, out.DevID, out.TimeMultiplier, *out.Curves);
+    // The analysis' sections a save wrote beside the COMTRADE data.
+    ReadAnalysisInf(cmtd.InfFile(), out);
+  }
   for (const std::string& w : cmtd.Warnings()) out.Warnings.push_back(w);
   return "";
 }

@@ -117,6 +117,7 @@ constexpr TCommandDef kCommands[] = {
   {Id::RxDiagramAction, "RxDiagramAction", N_("R-X Diagram"), "", "ViewCategory", N_("The loop impedances of the record on the R-X plane, with the line and the relay zones"), K::Plain, false, -1, -1, WhenW},
   {Id::GoToFaultAction, "GoToFaultAction", N_("Go to Fault"), "Ctrl+Shift+G", "ViewCategory", N_("Markers on the first fault: its inception and one cycle later"), K::Plain, false, -1, -1, WhenW},
   {Id::ChannelRolesAction, "ChannelRolesAction", N_("Channel Roles..."), "", "ViewCategory", N_("Which channels are the phase voltages and currents, the trip and the breaker"), K::Plain, false, -1, -1, WhenW},
+  {Id::LineParametersAction, "LineParametersAction", N_("Line Parameters..."), "", "ViewCategory", N_("The protected line the faults are located on, and the current direction"), K::Plain, false, -1, -1, WhenW},
 
   {Id::FakeEditAction, "FakeEditAction", N_("Edit"), "", "EditCategory", "", K::MenuHeader, false, -1, -1, Always},
   {Id::EditCut1, "EditCut1", N_("Cut"), "Ctrl+X", "EditCategory", "", K::Plain, false, -1, 40, WhenS},

@@ -41,6 +41,7 @@ enum class TCommandId : uint8_t {
   RxDiagramAction,
   GoToFaultAction,
   ChannelRolesAction,
+  LineParametersAction,
   FakeEditAction,
   EditCut1,
   EditCopy1,

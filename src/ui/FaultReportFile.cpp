@@ -60,7 +60,7 @@ FaultReportOutcome WriteFaultReportPdf(TMDIChild& window, const std::string& pdf
   if (job.line) {
     const analysis::Terminal local{&input, &result, job.reverseCurrent};
     if (job.otherEnd.empty()) {
-      location = analysis::Locate(local, *job.line);
+      location = analysis::Locate(local, *job.line, job.location);
     } else {
       TLoadedRecord other;
       const std::string message =
@@ -71,8 +71,8 @@ FaultReportOutcome WriteFaultReportPdf(TMDIChild& window, const std::string& pdf
       analysis::AnalysisOptions otherOptions;
       otherOptions.roles = other.Roles;
       const analysis::AnalysisResult otherResult = analysis::Analyze(otherInput, otherOptions);
-      const analysis::Terminal remote{&otherInput, &otherResult, false};
-      location = analysis::Locate(local, *job.line, {}, &remote);
+      const analysis::Terminal remote{&otherInput, &otherResult, job.otherReverseCurrent};
+      location = analysis::Locate(local, *job.line, job.location, &remote);
     }
     options.line = &*job.line;
     options.location = &*location;

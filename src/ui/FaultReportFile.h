@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/LineData.h"
+#include "analysis/Location.h"
 #include "analysis/RelayZones.h"
 #include "print/PageSetup.h"
 
@@ -26,14 +27,18 @@ struct FaultReportJob {
   std::string roles;
   // The line the faults are located on; without it the distance column stays empty.
   std::optional<analysis::LineData> line;
-  // The record's currents flow from the line into the bus (transformers pointing the other way).
+  // The sources behind the ends, and whether the record's currents flow from the line into
+  // the bus (transformers pointing the other way).
+  analysis::LocationOptions location;
   bool reverseCurrent = false;
   // The relay's zones drawn in the R-X diagrams of the located faults.
   std::optional<analysis::ZoneSet> zones;
   // With the line: the other end's record, read with the window's settings (a .ZAV with its
-  // continuation files when joinOtherEnd).
+  // continuation files when joinOtherEnd), with the roles its side file keeps and its currents
+  // reversed when otherReverseCurrent.
   std::string otherEnd;
   bool joinOtherEnd = true;
+  bool otherReverseCurrent = false;
   int cycles = 3;  // the strips reach this many cycles before inception and after clearing
   TPaperSize paper = TPaperSize::A4;
   // Told the pages drawn of all of them (total 0 while the record is analysed); false stops

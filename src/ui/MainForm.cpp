@@ -62,6 +62,8 @@
 #include "ui/FaultReportFile.h"
 #include "ui/FormatumDialog.h"
 #include "ui/KepzesDialog.h"
+#include "ui/LineDialog.h"
+#include "ui/LineLocation.h"
 #include "ui/MarkerControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/NameColumn.h"
@@ -185,6 +187,17 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
           [this] { ChannelRoles(ActiveRecordWindow()); });
   connect(analysis_, &AnalysisPanel::RxRequested, this,
           [this] { ShowRxDiagram(ActiveRecordWindow()); });
+  connect(analysis_, &AnalysisPanel::LineRequested, this,
+          [this] { LineParameters(ActiveRecordWindow()); });
+  connect(analysis_, &AnalysisPanel::OtherEndRequested, this,
+          [this] { OtherLineEnd(ActiveRecordWindow()); });
+  connect(analysis_, &AnalysisPanel::OtherCurvesRequested, this,
+          [this] { OtherEndCurves(ActiveRecordWindow()); });
+  connect(analysis_, &AnalysisPanel::LocationChosen, this, [this](int index) {
+    RecordWindow* w = ActiveRecordWindow();
+    if (w && w->Model() && analysis_->ShownLocation())
+      AnalysisPanel::GoToLocationWindow(*w->Model(), *analysis_->ShownLocation(), index);
+  });
 
   // The settings dialog is the next window created; it reads the settings file now.
   options_ = new OptionsDialog(iniFile_.get(), appDataDir_, this, this);
@@ -217,9 +230,12 @@ TMainForm::TMainForm(AboutBox* about, QWidget* parent)
   dataModule_ = std::make_unique<TDataModule1>(store_.ReadString(kPlotwellKey).value_or(""),
                                                qEnvironmentVariable("PATH").toStdString());
 
-  // Undo and redo of the active window's editing, at the top of the Edit menu.
+  // Undo and redo of the active window's editing, at the top of the Edit menu; what they put
+  // back (the roles and the line too) reaches the analysis panel.
   undoGroup_ = new QUndoGroup(this);
   BuildUndoActions();
+  connect(undoGroup_, &QUndoGroup::indexChanged, this,
+          [this] { RefreshAnalysis(ActiveRecordWindow()); });
   if (QMenu* top = commands_->Menu(TCommandId::TopCurveAction))
     connect(top, &QMenu::aboutToShow, this, &TMainForm::RebuildTopCurveMenu);
   // A curve dragged over the toolbar scrolls the strips up.
@@ -517,6 +533,9 @@ void TMainForm::RunCommand(TCommandId id) {
     case TCommandId::ChannelRolesAction:
       ChannelRoles(w);
       break;
+    case TCommandId::LineParametersAction:
+      LineParameters(w);
+      break;
     case TCommandId::FitScaleAction:
       Edit(w, tr("Fit Scale to Data"), [](TMDIChild& model) { return model.FitScaleToData(); });
       break;
@@ -783,16 +802,24 @@ bool TMainForm::WriteFaultReport(RecordWindow* window, const QString& pdf) {
   FaultReportJob job;
   job.fileName = m->FajlNev();
   job.paper = pageSetup_.Paper();
-  // The window's line data locate the faults and draw their R-X diagrams, with the zones of
-  // the window's R-X diagram.
-  if (!m->LineJson().empty()) {
-    const nlohmann::json json = nlohmann::json::parse(m->LineJson(), nullptr, false);
-    analysis::LineData line;
-    if (!json.is_discarded() && analysis::FromJson(json, line).empty()) job.line = line;
+  // Where the faults lie as the panel shows it: the window's line, its current direction and
+  // the other end chosen for it.
+  {
+    LineSetup setup;
+    if (!m->LineJson().empty() && ReadLineSetup(m->LineJson(), setup).empty()) {
+      job.line = setup.line;
+      job.location = LocationOptionsOf(setup);
+    }
+    job.reverseCurrent = m->ReverseCurrent();
+    if (const auto other = analysis_->OtherEndOf(m)) {
+      job.otherEnd = other->path;
+      job.otherReverseCurrent = other->reverseCurrent;
+      job.joinOtherEnd = options_->Model().FolytOsszefuz();
+    }
+    // The zones of the window's R-X diagram are drawn in the report's diagrams.
+    if (const auto* rx = window->findChild<RxWindow*>(); rx && !rx->Zones().zones.empty())
+      job.zones = rx->Zones();
   }
-  job.reverseCurrent = m->ReverseCurrent();
-  if (const auto* rx = window->findChild<RxWindow*>(); rx && !rx->Zones().zones.empty())
-    job.zones = rx->Zones();
   // Called before each page: the window stays alive, and no other command reaches it while
   // the dialog is up.
   job.progress = [&progress](int done, int total) {
@@ -1143,6 +1170,13 @@ RecordWindow* TMainForm::OpenRecord(const QString& file, int part) {
             }
             window->Model()->SetNevLathato(Action(TCommandId::ViewNamesAction)->isChecked());
             if (part == 0) recent_.Add(file.toStdString());
+            // A record that keeps no line takes the one its station's recorder had.
+            if (TakeStationLine(*window->Model(), store_))
+              ShowStatus(FormatMessage(
+                  tr("The line data of station \"%s\", recorder \"%s\" were taken from the "
+                     "settings."),
+                  QString::fromStdString(window->Model()->AllomasNev()).trimmed(),
+                  QString::fromStdString(window->Model()->DevID()).trimmed()));
             ActionListUpdate();
             for (const std::string& notice : window->TakeNotices())
               ShowMessageOnScreen(MessageKind::Error, QString::fromStdString(notice));
@@ -1808,10 +1842,103 @@ void TMainForm::ChannelRoles(RecordWindow* window) {
   if (dialog.exec() != QDialog::Accepted) return;
   const std::string roles = dialog.RoleText();
   if (roles == m->Roles()) return;
-  m->SetRoles(roles);
-  m->EditDone();
-  if (analysis_->isVisible()) analysis_->ShowFor(window);
+  Edit(window, tr("Channel Roles"), [&roles](TMDIChild& model) {
+    model.SetRoles(roles);
+    return true;
+  });
+  RefreshAnalysis(window);
   if (auto* rx = window->findChild<RxWindow*>(); rx && rx->isVisible()) rx->Refresh();
+}
+
+void TMainForm::RefreshAnalysis(RecordWindow* window) {
+  if (analysis_->isVisible() && window == ActiveRecordWindow()) analysis_->ShowFor(window);
+}
+
+void TMainForm::LineParameters(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  std::optional<LineSetup> setup;
+  if (!m->LineJson().empty()) {
+    LineSetup read;
+    // Line data that cannot be read opens empty; the panel says why.
+    if (ReadLineSetup(m->LineJson(), read).empty()) setup = read;
+  }
+  QString kept;
+  if (!QString::fromStdString(m->AllomasNev()).trimmed().isEmpty())
+    kept = FormatMessage(
+        tr("Kept with the record (when it is saved) and for the next records of station \"%s\", "
+           "recorder \"%s\"."),
+        QString::fromStdString(m->AllomasNev()).trimmed(),
+        QString::fromStdString(m->DevID()).trimmed());
+  LineDialog dialog(setup, m->ReverseCurrent(), TransformersText(*m, *analysis_->Analysis(*m)),
+                    kept, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string json = dialog.Setup() ? LineSetupText(*dialog.Setup()) : std::string();
+  const bool reverse = dialog.ReverseCurrent();
+  if (json != m->LineJson() || reverse != m->ReverseCurrent())
+    Edit(window, tr("Line Parameters"), [&](TMDIChild& model) {
+      model.SetLineJson(json);
+      model.SetReverseCurrent(reverse);
+      return true;
+    });
+  KeepStationLine(*m, store_);
+  RefreshAnalysis(window);
+}
+
+void TMainForm::OtherLineEnd(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  if (m->LineJson().empty()) {
+    ShowMessage(MessageKind::Information,
+                tr("The location with the other line end needs the line data: give them in "
+                   "\"Line Parameters...\" first."));
+    return;
+  }
+  QFileDialog dialog(this, tr("Other Line End"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilter(OpenDialogFilter());
+  dialog.setDirectory(QFileInfo(QString::fromStdString(m->FajlNev())).absolutePath());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  QString message;
+  const QPointer<RecordWindow> guard(window);
+  const std::shared_ptr<OtherEnd> other =
+      LoadOtherEnd(this, dialog.selectedFiles().front(), m->Settings(),
+                   options_->Model().FolytOsszefuz(), store_, message);
+  if (!other) {
+    if (!message.isEmpty()) ShowMessage(MessageKind::Error, message);
+    return;
+  }
+  // The window may have gone while the record was read.
+  if (!guard || guard->Model() != m) return;
+  analysis_->SetOtherEnd(m, other);
+  if (!analysis_->isVisible()) {
+    Action(TCommandId::FaultAnalysisAction)->setChecked(true);
+    analysis_->show();
+    resizeDocks({analysis_}, {200}, Qt::Vertical);
+  }
+  analysis_->ShowFor(window);
+  analysis_->Tabs()->setCurrentIndex(1);
+}
+
+void TMainForm::OtherEndCurves(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return;
+  const std::shared_ptr<const OtherEnd> other = analysis_->OtherEndOf(m);
+  if (!other) return;
+  const AnalysisPanel::Located located = analysis_->Location(*m);
+  const double shift = OtherEndShift(*m, *other, located.result.get());
+  if (!std::isfinite(shift)) {
+    ShowMessage(MessageKind::Information,
+                tr("The two records cannot be aligned: they have no time stamps and no fault "
+                   "was located at both ends."));
+    return;
+  }
+  const auto result = analysis_->Analysis(*m);
+  Edit(window, tr("Show Other End's Curves"), [&](TMDIChild& model) {
+    return AddOtherEndCurves(model, *other, shift, *result, EditedQuestion());
+  });
+  RefreshAnalysis(window);
 }
 
 RxWindow* TMainForm::ShowRxDiagram(RecordWindow* window) {

@@ -275,6 +275,14 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   void BuildUndoActions();
   // The Channel Roles dialog for a window's record; the roles it gives are the record's.
   void ChannelRoles(RecordWindow* window);
+  // The Line Parameters dialog: the line and current direction it gives are the record's (an
+  // undoable change) and are kept for the record's station and recorder.
+  void LineParameters(RecordWindow* window);
+  // "Other Line End...": the other end's record, chosen, read and located with this one.
+  void OtherLineEnd(RecordWindow* window);
+  // The other end's curves in the window on its time base (an undoable edit).
+  void OtherEndCurves(RecordWindow* window);
+  void RefreshAnalysis(RecordWindow* window);
   // False when a window stayed open (its user cancelled saving its changes).
   bool CloseAllRecordWindows();
   void TileRecordWindows(Qt::Orientation orientation);

@@ -17,6 +17,8 @@
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/TestWindow.h"
 #include "support/ExceptionW.h"
+#include "support/FileNames.h"
+#include "support/TextHelpers.h"
 
 using namespace tavlon;
 using tavlon::test::TempDir;
@@ -315,4 +317,60 @@ TEST(InfFormatWindow, FilesThatWouldBeLostAreNotWrittenOver) {
   ASSERT_TRUE(unreadable.InfUnreadable());
   EXPECT_THROW(WriteZavInf(unreadable, *w), ExceptionW);
   EXPECT_EQ(std::filesystem::file_size(dir.File("r.INF")), big.size());
+}
+
+// The fault analysis' sections: the channel roles, the line and the current direction come
+// back with a record saved as COMTRADE and as ZAV, go when cleared (the other sections stay),
+// and a restored editing state puts them back.
+TEST(InfFormatWindow, TheRolesAndTheLineComeBackAndGoWhenCleared) {
+  TempDir dir;
+  const std::string path = WriteRecord(dir);
+  const std::string line =
+      R"({"length":12.5,"name":"L \"A\"","per":"length","r0":0.1,"r1":0.03,"side":"primary",)"
+      R"("unit":"km","x0":1.0,"x1":0.3})";
+  // A saved record opened again by its kind.
+  auto reopen = [](const std::string& path) {
+    auto w = std::make_unique<TMDIChild>();
+    w->SetCurveAreaSize(400, 300);
+    const bool zav = SameTextAscii(ExtractFileExt(path), ".zav");
+    EXPECT_EQ(zav ? w->ZavMegnyit(path) : w->CfgMegnyit(path), "") << path;
+    return w;
+  };
+  for (const char* name : {"copy.cfg", "copy.zav"}) {
+    SCOPED_TRACE(name);
+    auto w = test::OpenWindow(path);
+    w->SetRoles("VA=1,IA=2");
+    w->SetLineJson(line);
+    w->SetReverseCurrent(true);
+    const TMDIChild::TEditAllapot state = w->Allapot();
+    w->SetRoles("");
+    w->SetLineJson("");
+    w->SetReverseCurrent(false);
+    w->Visszaallit(state);
+    EXPECT_EQ(w->Roles(), "VA=1,IA=2");
+    EXPECT_EQ(w->LineJson(), line);
+    EXPECT_TRUE(w->ReverseCurrent());
+
+    ASSERT_TRUE(w->SaveAs(dir.File(name), {}).Saved);
+    const std::string inf = ChangeFileExt(dir.File(name), ".inf");
+    EXPECT_NE(Slurp(inf).find("[KX Line]"), std::string::npos);
+    auto again = reopen(dir.File(name));
+    EXPECT_EQ(again->Roles(), "VA=1,IA=2");
+    EXPECT_EQ(again->LineJson(), line);
+    EXPECT_TRUE(again->ReverseCurrent());
+
+    // The current direction alone keeps the section; nothing left removes it.
+    again->SetLineJson("");
+    ASSERT_TRUE(again->Save({}).Saved);
+    auto third = reopen(dir.File(name));
+    EXPECT_EQ(third->LineJson(), "");
+    EXPECT_TRUE(third->ReverseCurrent());
+    third->SetReverseCurrent(false);
+    ASSERT_TRUE(third->Save({}).Saved);
+    EXPECT_EQ(Slurp(inf).find("[KX Line]"), std::string::npos);
+    EXPECT_NE(Slurp(inf).find("[KX Analysis]"), std::string::npos);
+    auto fourth = reopen(dir.File(name));
+    EXPECT_FALSE(fourth->ReverseCurrent());
+    EXPECT_EQ(fourth->Roles(), "VA=1,IA=2");
+  }
 }

@@ -416,3 +416,29 @@ TEST(FormatTemplate, CurvesArePlacedAsMovingThemOneByOneWouldPlaceThem) {
     }
   }
 }
+
+// A template keeps the roles, the line and the current direction and gives them to the record
+// it is applied to; one that names no line leaves the record's own.
+TEST(FormatTemplate, TheLineGoesAlong) {
+  TempDir dir;
+  auto a = test::OpenWindow(WriteRecord(dir, "a.cfg", 10));
+  const std::string line = R"({"length":40,"r0":0.2,"r1":0.05,"x0":1.1,"x1":0.4})";
+  a->SetRoles("VA=1");
+  a->SetLineJson(line);
+  a->SetReverseCurrent(true);
+  const std::string tpl = dir.File("a_Template.inf");
+  ASSERT_EQ(a->SaveTemplate(tpl), "");
+  auto b = test::OpenWindow(WriteRecord(dir, "b.cfg", 3));
+  ASSERT_TRUE(b->ZasBeolvFromIni(tpl));
+  EXPECT_EQ(b->Roles(), "VA=1");
+  EXPECT_EQ(b->LineJson(), line);
+  EXPECT_TRUE(b->ReverseCurrent());
+
+  a->SetLineJson("");
+  a->SetReverseCurrent(false);
+  const std::string bare = dir.File("bare_Template.inf");
+  ASSERT_EQ(a->SaveTemplate(bare), "");
+  ASSERT_TRUE(b->ZasBeolvFromIni(bare));
+  EXPECT_EQ(b->LineJson(), line);
+  EXPECT_TRUE(b->ReverseCurrent());
+}

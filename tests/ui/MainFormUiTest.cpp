@@ -166,6 +166,7 @@ class MainFormUiTest : public QObject {
                        TCommandId::RxDiagramAction,
                        TCommandId::GoToFaultAction,
                        TCommandId::ChannelRolesAction,
+                       TCommandId::LineParametersAction,
                        TCommandId::ZoomFitAction,
                        TCommandId::FitScaleAction});
     QCOMPARE(Enabled(form), withWindow);
