@@ -254,7 +254,7 @@ void AnalysisPanel::Fill() {
                                tr("Breaker C (ms)")};
   ResetTable(table_, headers);
   const bool loaded = shown_ != nullptr;
-  for (QPushButton* b : {roles_, lineButton_, otherButton_}) b->setEnabled(loaded);
+  for (QPushButton* b : {roles_, lineButton_, otherButton_, rx_}) b->setEnabled(loaded);
   curvesButton_->setEnabled(loaded && shownOther_ != nullptr);
   if (!shown_) {
     summary_->setText(tr("No record."));

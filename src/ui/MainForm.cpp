@@ -1847,11 +1847,13 @@ void TMainForm::ChannelRoles(RecordWindow* window) {
     return true;
   });
   RefreshAnalysis(window);
-  if (auto* rx = window->findChild<RxWindow*>(); rx && rx->isVisible()) rx->Refresh();
 }
 
 void TMainForm::RefreshAnalysis(RecordWindow* window) {
+  if (!window) return;
   if (analysis_->isVisible() && window == ActiveRecordWindow()) analysis_->ShowFor(window);
+  // The R-X diagram reads the roles, the line and the current direction too.
+  if (auto* rx = window->findChild<RxWindow*>(); rx && rx->isVisible()) rx->Refresh();
 }
 
 void TMainForm::LineParameters(RecordWindow* window) {

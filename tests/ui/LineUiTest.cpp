@@ -51,6 +51,7 @@
 #include "ui/LineDialog.h"
 #include "ui/MainForm.h"
 #include "ui/RecordWindow.h"
+#include "ui/RxWindow.h"
 
 using namespace tavlon;
 using namespace tavlon::ui;
@@ -302,6 +303,34 @@ class LineUiTest : public QObject {
     RecordWindow* c2 = OpenRecord(form, copy.string());
     QVERIFY(c2);
     QVERIFY(c2->Model()->LineJson().empty());
+  }
+
+  // The R-X diagram beside the window follows the line the dialog gives, and its undo.
+  void RxDiagramFollowsTheLine() {
+    TempDir dir;
+    gen::FaultCase c;
+    const std::string cfg = dir.File("a.cfg");
+    QCOMPARE(QString::fromStdString(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S)), QString());
+    TMainForm form;
+    form.show();
+    RecordWindow* w = OpenRecord(form, cfg);
+    QVERIFY(w);
+    RxWindow* rx = form.ShowRxDiagram(w);
+    QVERIFY(rx && rx->isVisible());
+    QVERIFY(!rx->Diagram().hasLine);
+    WhenModal<LineDialog>([](LineDialog* d) {
+      d->Field("Name")->setText(QStringLiteral("Gamma"));
+      d->Field("Length")->setText(QStringLiteral("100"));
+      const char* names[] = {"R1", "X1", "R0", "X0"};
+      const char* values[] = {"0.03", "0.3", "0.1", "1"};
+      for (int k = 0; k < 4; ++k) d->Field(names[k])->setText(QString::fromLatin1(values[k]));
+      d->accept();
+    });
+    form.Action(TCommandId::LineParametersAction)->trigger();
+    QVERIFY(rx->Diagram().hasLine);
+    QCOMPARE(QString::fromStdString(rx->Diagram().lineName), QStringLiteral("Gamma"));
+    form.UndoGroup()->undo();
+    QVERIFY(!rx->Diagram().hasLine);
   }
 
   // The panel locates the generated fault where the network put it, with the numbers
