@@ -15,6 +15,7 @@ list(APPEND TAVLON_FUZZ_TARGETS
   fuzz_zav_file:zav_file
   fuzz_analysis:analysis
   fuzz_line_data:line_data
+  fuzz_derived_text:derived_text
   fuzz_dim_file:dim_file
   fuzz_template:template
 )

@@ -13,6 +13,9 @@ inline constexpr const char* kInfCmtd = "KX CmtdSample";   // COMTRADE data
 inline constexpr const char* kInfCmtdAnalog = "KX CAnCh";  // + k: one per analog curve
 // The fault analysis: the channel roles the user gave (older readers skip the section).
 inline constexpr const char* kInfRoles = "KX Analysis";
+// In a curve section: the text of a derived curve (a quantity over time) to compute it again
+// from, "KIND:CHANNELS[:PARAM]" with the sources' identifiers (older readers skip the key).
+inline constexpr const char* kInfDerived = "Derived";
 
 inline std::string InfSection(const char* prefix, int32_t n) {
   return std::string(prefix) + std::to_string(n);
