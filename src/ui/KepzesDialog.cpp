@@ -214,7 +214,7 @@ QString KepzesDialog::KindCaption(analysis::DerivedKind kind) {
     case K::Harmonic:
       return tr("Harmonic (RMS)");
     case K::HarmonicPercent:
-      return tr("Harmonic in % of the fundamental");
+      return tr("Harmonic in percent of the fundamental");
     case K::Thd:
       return tr("Total harmonic distortion (THD)");
     case K::Zero:
