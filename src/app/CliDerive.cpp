@@ -1,6 +1,7 @@
 #include "app/CliDerive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "analysis/LineData.h"
@@ -20,6 +21,7 @@ bool TakeDeriveOption(const std::string& option, const std::string& value, TDeri
 
 bool CheckDerived(TDeriveOptions& o, std::string& message) {
   o.Options = analysis::DerivedOptions();
+  o.LineOhms = 0;
   o.Options.reverseCurrent = o.ReverseCurrent;
   if (!o.Line.empty()) {
     analysis::LineData line;
@@ -30,6 +32,7 @@ bool CheckDerived(TDeriveOptions& o, std::string& message) {
       return false;
     }
     o.Options.residualFactor = line.ResidualFactor();
+    o.LineOhms = std::abs(line.Z1());
   }
   for (const std::string& text : o.Texts) {
     std::string error;
@@ -65,7 +68,7 @@ bool AddDerivedCurves(TMDIChild& window, const TDeriveOptions& o,
     }
     std::unique_ptr<TZirCurve> curve =
         MakeDerivedCurve(request, window.ZirCurves(), frequency, o.Options,
-                         static_cast<int32_t>(window.Settings().DefCalcColor), error);
+                         static_cast<int32_t>(window.Settings().DefCalcColor), error, o.LineOhms);
     if (!curve) {
       message = "--derive \"" + text + "\": " + error;
       return false;

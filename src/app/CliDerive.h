@@ -17,6 +17,7 @@ struct TDeriveOptions {
   std::string Line;                  // --line "R1,X1,R0,X0,LENGTH" (ohm/km, km); empty: none
   bool ReverseCurrent = false;       // --reverse-current
   analysis::DerivedOptions Options;  // what CheckDerived made of --line and --reverse-current
+  double LineOhms = 0;               // the line's |Z1|, for the scale of loop impedances
 };
 
 // Takes --derive TEXT or --line TEXT (true), else leaves the option to the caller.

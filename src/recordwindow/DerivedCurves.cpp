@@ -33,10 +33,31 @@ bool SplitPrefix(const std::string& unit, double& factor, std::string& base) {
   return false;
 }
 
-// The scale a strip shows the quantity on: sizes from 0, signed quantities symmetric about 0,
-// a power factor from -1 to 1, a frequency around its values but never narrower than 0.2 Hz
-// (so that a steady frequency does not fill the strip with its last digits), angles of a turn.
-void FitScale(TZirCurve& c, DerivedKind kind, int param, const std::vector<double>& values) {
+// The round number at or above x: 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten.
+double RoundAbove(double x) {
+  if (!(x > 0) || !std::isfinite(x)) return 1;
+  static constexpr double kSteps[] = {1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10};
+  const double decade = std::pow(10.0, std::floor(std::log10(x)));
+  for (double step : kSteps)
+    if (step * decade >= x * (1 - 1e-12)) return step * decade;
+  return 10 * decade;
+}
+
+bool IsLoop(DerivedKind kind) {
+  return kind == DerivedKind::Resistance || kind == DerivedKind::Reactance ||
+         kind == DerivedKind::Impedance;
+}
+
+// The scale a strip shows the quantity on, in round numbers with some room above the values:
+// sizes from 0, signed quantities symmetric about 0, a power factor from -1 to 1, a frequency
+// around its values but never narrower than 0.2 Hz (so that a steady frequency does not fill
+// the strip with its last digits), angles of at least a turn. A loop impedance is shown as a
+// relay's characteristic would see it: up to twice the line's impedance (`reach`), or without
+// line data three times the smallest impedance the loop had (a fault's), so that neither the
+// load before nor the collapse of the current when the breaker opens squeezes the fault into
+// a line.
+void FitScale(TZirCurve& c, DerivedKind kind, int param, const std::vector<double>& values,
+              double reach) {
   double lo = INFINITY, hi = -INFINITY;
   for (double v : values)
     if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
@@ -44,7 +65,13 @@ void FitScale(TZirCurve& c, DerivedKind kind, int param, const std::vector<doubl
     c.SetMinMaxValue(1);
     return;
   }
-  const double size = std::max(std::fabs(lo), std::fabs(hi));
+  const double size = RoundAbove(1.05 * std::max(std::fabs(lo), std::fabs(hi)));
+  if (IsLoop(kind) && reach > 0) {
+    const double r = RoundAbove(reach);
+    c.SetMinValue(kind == DerivedKind::Impedance ? 0 : -r);
+    c.SetMaxValue(r);
+    return;
+  }
   switch (kind) {
     case DerivedKind::PowerFactor:
     case DerivedKind::PowerFactor3:
@@ -52,7 +79,7 @@ void FitScale(TZirCurve& c, DerivedKind kind, int param, const std::vector<doubl
       c.SetMaxValue(1);
       return;
     case DerivedKind::Frequency: {
-      const double middle = 0.5 * (lo + hi), half = std::max(0.5 * (hi - lo) * 1.1, 0.1);
+      const double middle = 0.5 * (lo + hi), half = std::max(0.55 * (hi - lo), 0.1);
       c.SetMinValue(middle - half);
       c.SetMaxValue(middle + half);
       return;
@@ -76,30 +103,37 @@ void FitScale(TZirCurve& c, DerivedKind kind, int param, const std::vector<doubl
     case DerivedKind::Unbalance:
     case DerivedKind::Apparent:
     case DerivedKind::Apparent3:
-    case DerivedKind::Impedance:
       c.SetMinValue(0);
-      c.SetMaxValue(hi > 0 ? hi : 1);
+      c.SetMaxValue(size);
       return;
     default:
       break;
   }
-  c.SetMinValue(size > 0 ? -size : -1);
-  c.SetMaxValue(size > 0 ? size : 1);
+  c.SetMinValue(-size);
+  c.SetMaxValue(size);
 }
 
 // The samples of a derived curve at the first source's times, not valid where it has no value.
+// The first cycle, where no window is whole, is left out rather than kept as samples that are
+// not valid: a strip draws such a stretch as a line from zero, which would show a step into
+// the first value that never happened. (A record too short for any value keeps them all.)
 void PutValues(TZirCurve& c, const TZirCurve& first, const analysis::DerivedCurve& d,
                double scale) {
-  std::vector<double> times(static_cast<size_t>(std::max(first.PointCount(), 0)));
-  for (size_t i = 0; i < times.size(); ++i) times[i] = first.X(static_cast<int>(i));
-  std::vector<uint8_t> notValid(d.values.size());
-  std::vector<double> values(d.values.size());
+  const size_t n = std::min(d.values.size(), static_cast<size_t>(std::max(first.PointCount(), 0)));
+  auto valid = [&](size_t i) {
+    return i < d.valid.size() && d.valid[i] && std::isfinite(d.values[i]);
+  };
+  size_t from = 0;
+  while (from < n && !valid(from)) ++from;
+  if (from == n) from = 0;
+  std::vector<double> times(n - from), values(n - from);
+  std::vector<uint8_t> notValid(n - from);
   double largest = 0;
-  for (size_t i = 0; i < values.size(); ++i) {
-    const bool valid = i < d.valid.size() && d.valid[i] && std::isfinite(d.values[i]);
-    notValid[i] = valid ? 0 : 1;
-    values[i] = valid ? d.values[i] * scale : 0.0;
-    largest = std::max(largest, std::fabs(values[i]));
+  for (size_t i = from; i < n; ++i) {
+    times[i - from] = first.X(static_cast<int>(i));
+    notValid[i - from] = valid(i) ? 0 : 1;
+    values[i - from] = valid(i) ? d.values[i] * scale : 0.0;
+    largest = std::max(largest, std::fabs(values[i - from]));
   }
   c.SetSamples(values, times, notValid);
   // The factor a COMTRADE save codes the values with, as for a calculated curve.
@@ -144,6 +178,16 @@ analysis::DerivedCurve DeriveFromCurves(const analysis::DerivedRequest& request,
   return analysis::ComputeDerived(request, sources, frequency, error, options);
 }
 
+double LineImpedanceOf(const std::string& lineJson) {
+  if (lineJson.empty()) return 0;
+  const nlohmann::json json = nlohmann::json::parse(lineJson, nullptr, false);
+  analysis::LineData line;
+  if (json.is_discarded() || !analysis::FromJson(json, line).empty() ||
+      !analysis::CheckLine(line).empty())
+    return 0;
+  return std::abs(line.Z1());
+}
+
 analysis::DerivedOptions DerivedOptionsOf(const std::string& lineJson, bool reverseCurrent) {
   analysis::DerivedOptions options;
   options.reverseCurrent = reverseCurrent;
@@ -180,7 +224,7 @@ std::vector<const TZirCurve*> DerivedSources(const analysis::DerivedRequest& req
 std::unique_ptr<TZirCurve> MakeDerivedCurve(const analysis::DerivedRequest& request,
                                             const TZirCurves& curves, double frequency,
                                             const analysis::DerivedOptions& options, int32_t color,
-                                            std::string& message) {
+                                            std::string& message, double lineOhms) {
   const std::vector<const TZirCurve*> sources = DerivedSources(request, curves, message);
   if (sources.empty()) return nullptr;
   std::string error;
@@ -201,7 +245,22 @@ std::unique_ptr<TZirCurve> MakeDerivedCurve(const analysis::DerivedRequest& requ
   c->SetJelMagassag(first.JelMagassag());
   c->SetElozoGorben(false);
   c->SetDerived(analysis::DerivedText(request));
-  FitScale(*c, request.kind, request.param, d.values);
+  // A loop without line data: how close the loop's impedance came, from its size over time
+  // (another pass for R and X).
+  double reach = 2 * lineOhms;
+  if (IsLoop(request.kind) && !(reach > 0)) {
+    analysis::DerivedRequest size = request;
+    size.kind = DerivedKind::Impedance;
+    const analysis::DerivedCurve z =
+        request.kind == DerivedKind::Impedance
+            ? d
+            : DeriveFromCurves(size, sources, frequency, error, options);
+    double least = INFINITY;
+    for (double v : z.values)
+      if (std::isfinite(v) && v > 0) least = std::min(least, v);
+    if (std::isfinite(least)) reach = 3 * least;
+  }
+  FitScale(*c, request.kind, request.param, d.values, reach);
   c->EndUpdate();
   return c;
 }

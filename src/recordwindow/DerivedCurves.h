@@ -31,19 +31,24 @@ analysis::DerivedCurve DeriveFromCurves(const analysis::DerivedRequest& request,
 // when empty or when it does not describe a line) and its current direction.
 analysis::DerivedOptions DerivedOptionsOf(const std::string& lineJson, bool reverseCurrent);
 
+// The size of the whole line's positive-sequence impedance, ohm, of line data as
+// DerivedOptionsOf reads them; 0 without.
+double LineImpedanceOf(const std::string& lineJson);
+
 // The curves of a collection a request takes, by identifier as TMDIChild::GetZirCurveByID finds
 // them; empty with the message when one is missing or digital.
 std::vector<const TZirCurve*> DerivedSources(const analysis::DerivedRequest& request,
                                              const TZirCurves& curves, std::string& message);
 
 // A new analog curve of a request computed from the collection's curves: named and with the
-// unit as the quantity is, its samples at the first source's times (not valid where the
-// quantity is not), a scale that shows the quantity, and the request's text kept. Null with the
-// message when it cannot be made. `color` is the pen's.
+// unit as the quantity is, its samples at the first source's times from the end of the first
+// cycle on (not valid where the quantity is not), a scale that shows the quantity, and the
+// request's text kept. Null with the message when it cannot be made. `color` is the pen's;
+// `lineOhms` (LineImpedanceOf, 0: none) sets the scale of a loop impedance.
 std::unique_ptr<TZirCurve> MakeDerivedCurve(const analysis::DerivedRequest& request,
                                             const TZirCurves& curves, double frequency,
                                             const analysis::DerivedOptions& options, int32_t color,
-                                            std::string& message);
+                                            std::string& message, double lineOhms = 0);
 
 // A derived curve's samples computed again from its text on the curves of `curves`; name, pen,
 // scale and identifier stay. Where the unit computed is the curve's with another decimal prefix

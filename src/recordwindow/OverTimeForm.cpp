@@ -201,9 +201,16 @@ void TOverTimeForm::SetKind(DerivedKind kind) {
   MakeSets();
   const int count = SourceCount(kind);
   const int last = static_cast<int>(FCurves.size()) - 1;
-  // A quantity of one curve is made of the selected strip's curve; the others of the first
-  // role set, or of the curves the roles (else the order of the curves) suggest.
+  // A quantity of one curve is made of the selected strip's curve; the others of the role set
+  // that curve belongs to (else the first), or of the curves the roles (else the order of the
+  // curves) suggest.
   FSet = count == 1 || FSets.empty() ? static_cast<int>(FSets.size()) : 0;
+  for (size_t k = 0; count > 1 && k < FSets.size(); ++k) {
+    const std::vector<int>& shown = FSets[k].Shown;
+    if (std::find(shown.begin(), shown.end(), FSelected) == shown.end()) continue;
+    FSet = static_cast<int>(k);  // the set the selected strip's curve belongs to
+    break;
+  }
   FPickers.assign(static_cast<size_t>(count), -1);
   const Role voltage[3] = {Role::VA, Role::VB, Role::VC},
              current[3] = {Role::IA, Role::IB, Role::IC};

@@ -446,7 +446,7 @@ void KepzesDialog::FromOverTime() {
 
 bool KepzesDialog::Execute(const TMDIChild* window, QWidget* centreOn) {
   if (!model_.Open(window) || !overTime_.Open(window)) return false;
-  cycle_->setText(tr("Each value over the cycle before it, at %1 Hz.")
+  cycle_->setText(tr("Over a sliding window of one cycle at %1 Hz.")
                       .arg(QLocale().toString(window->UsedFrequency(), 'f', 2)));
   updating_ = true;
   gorbe1_->clear();

@@ -793,8 +793,9 @@ bool TMainForm::NewDerivedCurves(RecordWindow* window) {
       QCoreApplication::processEvents();
       return !progress.wasCanceled();
     };
-    std::unique_ptr<TZirCurve> c = MakeDerivedCurve(requests[k], m->ZirCurves(), frequency, options,
-                                                    m->Settings().DefCalcColor, message);
+    std::unique_ptr<TZirCurve> c =
+        MakeDerivedCurve(requests[k], m->ZirCurves(), frequency, options,
+                         m->Settings().DefCalcColor, message, LineImpedanceOf(m->LineJson()));
     if (c)
       made.push_back(std::move(c));
     else if (message != "cancelled")

@@ -67,7 +67,7 @@ std::vector<TZirCurve*> Add(TMDIChild& w, const std::vector<std::string>& texts)
 }
 
 // The curve's values are those computed afresh from the window's own curves, to the last bit,
-// and its first cycle holds no value.
+// from the end of the first cycle (where the first value is) on.
 void ExpectComputed(const TMDIChild& w, const TZirCurve& c, const std::string& what) {
   ASSERT_FALSE(c.Derived().empty()) << what;
   std::string error;
@@ -78,12 +78,15 @@ void ExpectComputed(const TMDIChild& w, const TZirCurve& c, const std::string& w
       DeriveFromCurves(request, sources, w.UsedFrequency(), error,
                        DerivedOptionsOf(w.LineJson(), w.ReverseCurrent()));
   ASSERT_EQ(error, "") << what;
-  ASSERT_EQ(static_cast<size_t>(c.PointCount()), d.values.size()) << what;
-  EXPECT_TRUE(c.NotValid(0)) << what;
+  size_t first = 0;
+  while (first < d.valid.size() && !d.valid[first]) ++first;
+  ASSERT_LT(first, d.values.size()) << what;
+  ASSERT_EQ(static_cast<size_t>(c.PointCount()), d.values.size() - first) << what;
+  EXPECT_EQ(c.X(0), sources.front()->X(static_cast<int>(first))) << what;
   size_t compared = 0;
-  for (size_t i = 0; i < d.values.size(); ++i) {
+  for (size_t i = first; i < d.values.size(); ++i) {
     double v;
-    const bool valid = c.ValidY(static_cast<int>(i), v);
+    const bool valid = c.ValidY(static_cast<int>(i - first), v);
     ASSERT_EQ(valid, d.valid[i] != 0) << what << " sample " << i;
     if (!valid) continue;
     ASSERT_EQ(v, d.values[i]) << what << " sample " << i;

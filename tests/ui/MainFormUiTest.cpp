@@ -555,6 +555,8 @@ class MainFormUiTest : public QObject {
           d->KindBox()->findText(KepzesDialog::KindCaption(analysis::DerivedKind::Negative));
       QVERIFY(negative >= 0);
       d->KindBox()->setCurrentIndex(negative);
+      // The set the selected strip's curve belongs to comes first.
+      QCOMPARE(d->SourcesBox()->currentText(), QStringLiteral("Phase voltages (VA, VB, VC)"));
       const int currents = d->SourcesBox()->findText(QStringLiteral("Phase currents (IA, IB, IC)"));
       QVERIFY(currents >= 0);
       d->SourcesBox()->setCurrentIndex(currents);
