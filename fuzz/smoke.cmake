@@ -16,6 +16,7 @@ list(APPEND TAVLON_FUZZ_TARGETS
   fuzz_analysis:analysis
   fuzz_line_data:line_data
   fuzz_zones:zones
+  fuzz_derived_text:derived_text
   fuzz_dim_file:dim_file
   fuzz_template:template
 )

@@ -24,36 +24,43 @@ constexpr size_t kResum = 4096;
 // A fundamental this far below the window's RMS is rounding, not a phasor with an angle.
 constexpr double kNothing = 1e-9;
 
+enum class Param { None, Order, Reference, Loop };
+
 struct KindInfo {
   DerivedKind kind;
   std::string_view text;
   int channels;
-  bool param;
+  Param param;
+  int most = 0;  // more channels it may take; 0: exactly `channels`
 };
 
 constexpr KindInfo kKinds[] = {
-    {DerivedKind::Rms, "rms", 1, false},
-    {DerivedKind::Magnitude, "mag", 1, false},
-    {DerivedKind::Angle, "angle", 1, true},
-    {DerivedKind::Harmonic, "h", 1, true},
-    {DerivedKind::HarmonicPercent, "hpct", 1, true},
-    {DerivedKind::Thd, "thd", 1, false},
-    {DerivedKind::Zero, "seq0", 3, false},
-    {DerivedKind::Positive, "seq1", 3, false},
-    {DerivedKind::Negative, "seq2", 3, false},
-    {DerivedKind::ZeroAngle, "seq0angle", 3, false},
-    {DerivedKind::NegativeAngle, "seq2angle", 3, false},
-    {DerivedKind::Unbalance, "unb", 3, false},
-    {DerivedKind::Active, "p", 2, false},
-    {DerivedKind::Reactive, "q", 2, false},
-    {DerivedKind::Apparent, "s", 2, false},
-    {DerivedKind::PowerFactor, "pf", 2, false},
-    {DerivedKind::Active3, "p3", 6, false},
-    {DerivedKind::Reactive3, "q3", 6, false},
-    {DerivedKind::Apparent3, "s3", 6, false},
-    {DerivedKind::PowerFactor3, "pf3", 6, false},
-    {DerivedKind::Frequency, "freq", 1, false},
-    {DerivedKind::Rocof, "rocof", 1, false},
+    {DerivedKind::Rms, "rms", 1, Param::None},
+    {DerivedKind::Magnitude, "mag", 1, Param::None},
+    {DerivedKind::Angle, "angle", 1, Param::Reference},
+    {DerivedKind::Harmonic, "h", 1, Param::Order},
+    {DerivedKind::HarmonicPercent, "hpct", 1, Param::Order},
+    {DerivedKind::Thd, "thd", 1, Param::None},
+    {DerivedKind::Zero, "seq0", 3, Param::None},
+    {DerivedKind::Positive, "seq1", 3, Param::None},
+    {DerivedKind::Negative, "seq2", 3, Param::None},
+    {DerivedKind::ZeroAngle, "seq0angle", 3, Param::None},
+    {DerivedKind::NegativeAngle, "seq2angle", 3, Param::None},
+    {DerivedKind::Unbalance, "unb", 3, Param::None},
+    {DerivedKind::Active, "p", 2, Param::None},
+    {DerivedKind::Reactive, "q", 2, Param::None},
+    {DerivedKind::Apparent, "s", 2, Param::None},
+    {DerivedKind::PowerFactor, "pf", 2, Param::None},
+    {DerivedKind::Active3, "p3", 6, Param::None},
+    {DerivedKind::Reactive3, "q3", 6, Param::None},
+    {DerivedKind::Apparent3, "s3", 6, Param::None},
+    {DerivedKind::PowerFactor3, "pf3", 6, Param::None},
+    {DerivedKind::Frequency, "freq", 1, Param::None},
+    {DerivedKind::Rocof, "rocof", 1, Param::None},
+    // Three phase voltages, three phase currents, and the residual current when it is measured.
+    {DerivedKind::Resistance, "r", 6, Param::Loop, 7},
+    {DerivedKind::Reactance, "x", 6, Param::Loop, 7},
+    {DerivedKind::Impedance, "z", 6, Param::Loop, 7},
 };
 
 const KindInfo& InfoOf(DerivedKind kind) {
@@ -88,6 +95,15 @@ bool SameKind(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == y;
          });
+}
+
+// The loop a text names (any case; the phases of a phase loop in either order), -1 for none.
+int LoopIndex(std::string_view text) {
+  static constexpr std::string_view kLoops[9] = {"ag", "bg", "cg", "ab", "bc",
+                                                 "ca", "ba", "cb", "ac"};
+  for (int k = 0; k < 9; ++k)
+    if (SameKind(text, kLoops[k])) return k < 6 ? k : k - 3;
+  return -1;
 }
 
 // --- Units ---------------------------------------------------------------------------------------
@@ -182,6 +198,10 @@ std::string UnitOf(const DerivedRequest& request, const std::vector<DerivedSourc
       return "Hz";
     case DerivedKind::Rocof:
       return "Hz/s";
+    case DerivedKind::Resistance:
+    case DerivedKind::Reactance:
+    case DerivedKind::Impedance:
+      return "\u03a9";
   }
   return std::string();
 }
@@ -471,11 +491,32 @@ class Slider {
   double peak_ = 0;  // the largest sum of squares since the last fresh sum
 };
 
+// Asks the caller's progress function now and then whether to go on; once it said no, every
+// loop that asks stops.
+class Ticker {
+ public:
+  explicit Ticker(const std::function<bool(double)>& progress) : progress_(progress) {}
+  bool Go(size_t done, size_t total) {
+    if (stopped_) return false;
+    if (progress_ && done % kTick == 0 &&
+        !progress_(static_cast<double>(done) / static_cast<double>(total)))
+      stopped_ = true;
+    return !stopped_;
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  static constexpr size_t kTick = size_t{1} << 16;
+  const std::function<bool(double)>& progress_;
+  bool stopped_ = false;
+};
+
 template <class Value>
-std::vector<double> Sweep(std::vector<Slider>& sliders, const Grid& grid,
+std::vector<double> Sweep(Ticker& tick, std::vector<Slider>& sliders, const Grid& grid,
                           const std::vector<uint8_t>& ok, Value value) {
   std::vector<double> out(grid.count, kNaN);
   for (size_t g = 0; g < grid.count; ++g) {
+    if (!tick.Go(g, grid.count)) break;
     for (Slider& s : sliders) s.Step(g);
     if (ok[g]) out[g] = value();
   }
@@ -541,7 +582,7 @@ std::span<const double> Bridged(const Signal& s, std::vector<double>& own) {
 // Hysteresis at a quarter of the amplitude keeps noise from adding crossings; stretches below
 // a tenth of the usual amplitude (a dead line) give none, and each such stretch starts a new
 // run (runs[i] tells crossing i's).
-void Crossings(std::span<const double> x, size_t n, std::vector<double>& at,
+void Crossings(Ticker& tick, std::span<const double> x, size_t n, std::vector<double>& at,
                std::vector<int>& runs) {
   const size_t count = x.size();
   if (count < n + 3) return;
@@ -622,6 +663,7 @@ void Crossings(std::span<const double> x, size_t n, std::vector<double>& at,
   };
   Slider slider(x, n, {1});
   for (size_t m = 0, k = 0; m < count; ++m, k = k + 1 == n ? 0 : k + 1) {
+    if (!tick.Go(m, count)) return;
     slider.Step(m);
     if (m + 1 < n) continue;
     const Phasor p = slider.Get(0);
@@ -632,7 +674,7 @@ void Crossings(std::span<const double> x, size_t n, std::vector<double>& at,
   judge(count - 1, false);
 }
 
-std::vector<double> FrequencyOnGrid(const Signal& s, const Grid& grid,
+std::vector<double> FrequencyOnGrid(Ticker& tick, const Signal& s, const Grid& grid,
                                     const std::vector<uint8_t>& ok) {
   std::vector<double> out(grid.count, kNaN);
   std::vector<double> own;
@@ -640,7 +682,7 @@ std::vector<double> FrequencyOnGrid(const Signal& s, const Grid& grid,
   if (x.empty()) return out;
   std::vector<double> at;
   std::vector<int> runs;
-  Crossings(x, grid.perCycle, at, runs);
+  Crossings(tick, x, grid.perCycle, at, runs);
   // Each full period between crossings of one run gives a frequency at its middle; a mean over
   // a cycle of them, at the mean of their times, smooths without bending a ramp.
   const double n = static_cast<double>(grid.perCycle);
@@ -725,11 +767,66 @@ std::vector<double> RateOnGrid(const std::vector<double>& f, const Grid& grid) {
   return out;
 }
 
+// --- Loop impedances ----------------------------------------------------------------------------
+
+// The impedance of a measuring loop from the fundamentals of VA, VB, VC, IA, IB, IC and, when
+// given, the residual current: Vp / (Ip + kL 3I0) for an earth loop, (Vp - Vq) / (Ip - Iq)
+// between two phases. A loop current below a thousandth of the largest phase current's
+// size (its peak sample over sqrt 2) carries no impedance worth showing: an open breaker
+// leaves noise over noise.
+std::vector<double> LoopOnGrid(Ticker& tick, const DerivedRequest& request,
+                               const std::vector<Signal>& signals,
+                               const std::vector<double>& factor, const Grid& grid,
+                               const std::vector<uint8_t>& ok, const DerivedOptions& options,
+                               std::string& error) {
+  const int loop = request.param;
+  const bool earth = IsEarthLoop(loop);
+  if (earth && !options.residualFactor) {
+    error = std::string("the earth loop ") + kDerivedLoops[loop] +
+            " needs the line data: its residual factor kL = (Z0 - Z1) / (3 Z1)";
+    return {};
+  }
+  const Phasor kL = earth ? *options.residualFactor : Phasor(0);
+  const size_t count = signals.size();
+  const double sign = options.reverseCurrent ? -1.0 : 1.0;
+  double peak = 0;
+  for (size_t c = 3; c < 6; ++c)
+    for (double v : signals[c].x) peak = std::max(peak, std::abs(v) * factor[c]);
+  const double floor = 1e-3 * peak / std::numbers::sqrt2;
+  const int p = loop < 3 ? loop : loop - 3;
+  const int q = loop < 3 ? -1 : (p + 1) % 3;
+  std::vector<Slider> s;
+  for (size_t c = 0; c < count; ++c) s.emplace_back(signals[c].x, grid.perCycle, std::vector{1});
+  const DerivedKind kind = request.kind;
+  return Sweep(tick, s, grid, ok, [&] {
+    auto voltage = [&](int phase) {
+      return s[static_cast<size_t>(phase)].Get(0) * factor[static_cast<size_t>(phase)];
+    };
+    auto current = [&](size_t c) { return s[c].Get(0) * (sign * factor[c]); };
+    Phasor v, i;
+    if (earth) {
+      const Phasor residual = count > 6 ? current(6) : current(3) + current(4) + current(5);
+      v = voltage(p);
+      i = current(static_cast<size_t>(3 + p)) + Times(kL, residual);
+    } else {
+      v = voltage(p) - voltage(q);
+      i = current(static_cast<size_t>(3 + p)) - current(static_cast<size_t>(3 + q));
+    }
+    if (!(Size(i) > floor) || !(floor > 0)) return kNaN;
+    const Phasor z = Times(v, std::conj(i)) / std::norm(i);
+    return kind == DerivedKind::Resistance  ? z.real()
+           : kind == DerivedKind::Reactance ? z.imag()
+                                            : Size(z);
+  });
+}
+
 // --- Per kind ------------------------------------------------------------------------------------
 
-std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vector<Signal>& signals,
+std::vector<double> ValuesOnGrid(Ticker& tick, const DerivedRequest& request,
+                                 const std::vector<Signal>& signals,
                                  const std::vector<double>& factor, const Grid& grid,
-                                 const std::vector<uint8_t>& ok, std::string& error) {
+                                 const std::vector<uint8_t>& ok, const DerivedOptions& options,
+                                 std::string& error) {
   const size_t n = grid.perCycle;
   const int highest = static_cast<int>((n - 1) / 2);  // below half the sampling rate
   auto sliders = [&](size_t count, const std::vector<int>& orders) {
@@ -740,15 +837,15 @@ std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vecto
   switch (request.kind) {
     case DerivedKind::Rms: {
       auto s = sliders(1, {});
-      return Sweep(s, grid, ok, [&] { return s[0].Rms(); });
+      return Sweep(tick, s, grid, ok, [&] { return s[0].Rms(); });
     }
     case DerivedKind::Magnitude: {
       auto s = sliders(1, {1});
-      return Sweep(s, grid, ok, [&] { return Size(s[0].Get(0)); });
+      return Sweep(tick, s, grid, ok, [&] { return Size(s[0].Get(0)); });
     }
     case DerivedKind::Angle: {
       auto s = sliders(2, {1});
-      std::vector<double> v = Sweep(s, grid, ok, [&] {
+      std::vector<double> v = Sweep(tick, s, grid, ok, [&] {
         return AngleOf(s[0].Get(0), s[1].Get(0),
                        kNothing * std::max(s[0].Rms(), s[1].Rms()) + 1e-300);
       });
@@ -764,13 +861,13 @@ std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vecto
       }
       if (request.kind == DerivedKind::Harmonic) {
         auto s = sliders(1, {request.param});
-        return Sweep(s, grid, ok, [&] {
+        return Sweep(tick, s, grid, ok, [&] {
           const Phasor x = s[0].Get(0);
           return request.param == 0 ? x.real() : Size(x);
         });
       }
       auto s = sliders(1, {1, request.param});
-      return Sweep(s, grid, ok, [&] {
+      return Sweep(tick, s, grid, ok, [&] {
         const double fundamental = Size(s[0].Get(0));
         if (!(fundamental > kNothing * s[0].Rms())) return kNaN;
         const Phasor x = s[0].Get(1);
@@ -787,7 +884,7 @@ std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vecto
       std::vector<int> orders;
       for (int h = 1; h <= last; ++h) orders.push_back(h);
       auto s = sliders(1, orders);
-      return Sweep(s, grid, ok, [&] {
+      return Sweep(tick, s, grid, ok, [&] {
         const double fundamental = Size(s[0].Get(0));
         if (!(fundamental > kNothing * s[0].Rms())) return kNaN;
         double sum = 0;
@@ -803,7 +900,7 @@ std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vecto
     case DerivedKind::Unbalance: {
       auto s = sliders(3, {1});
       const DerivedKind kind = request.kind;
-      std::vector<double> v = Sweep(s, grid, ok, [&] {
+      std::vector<double> v = Sweep(tick, s, grid, ok, [&] {
         // With a = 1 at 120 degrees: 0 = (A + B + C)/3, 1 = (A + aB + a^2 C)/3,
         // 2 = (A + a^2 B + aC)/3.
         const Phasor a = s[0].Get(0), b = s[1].Get(0), c = s[2].Get(0);
@@ -839,11 +936,13 @@ std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vecto
       const size_t phases = signals.size() / 2;
       auto s = sliders(2 * phases, {1});
       const DerivedKind kind = request.kind;
-      return Sweep(s, grid, ok, [&] {
+      const double sign = options.reverseCurrent ? -1.0 : 1.0;
+      return Sweep(tick, s, grid, ok, [&] {
         Phasor power = 0;
         double scale = 0;  // the product of the RMS values: what "nothing" is measured against
         for (size_t p = 0; p < phases; ++p) {
-          const Phasor v = s[p].Get(0) * factor[p], i = s[phases + p].Get(0) * factor[phases + p];
+          const Phasor v = s[p].Get(0) * factor[p],
+                       i = s[phases + p].Get(0) * (sign * factor[phases + p]);
           power += Times(v, std::conj(i));
           scale += s[p].Rms() * factor[p] * s[phases + p].Rms() * factor[phases + p];
         }
@@ -863,9 +962,13 @@ std::vector<double> ValuesOnGrid(const DerivedRequest& request, const std::vecto
       });
     }
     case DerivedKind::Frequency:
-      return FrequencyOnGrid(signals[0], grid, ok);
+      return FrequencyOnGrid(tick, signals[0], grid, ok);
     case DerivedKind::Rocof:
-      return RateOnGrid(FrequencyOnGrid(signals[0], grid, ok), grid);
+      return RateOnGrid(FrequencyOnGrid(tick, signals[0], grid, ok), grid);
+    case DerivedKind::Resistance:
+    case DerivedKind::Reactance:
+    case DerivedKind::Impedance:
+      return LoopOnGrid(tick, request, signals, factor, grid, ok, options, error);
   }
   return {};
 }
@@ -917,23 +1020,42 @@ DerivedRequest ParseDerived(std::string_view text, std::string& error) {
     request.channels.push_back(channel);
   }
   const std::string kind(info->text);
-  if (static_cast<int>(request.channels.size()) != info->channels) {
+  const int count = static_cast<int>(request.channels.size());
+  if (count != info->channels && (info->most == 0 || count != info->most)) {
     error = quoted + kind + " takes " + std::to_string(info->channels) +
-            (info->channels == 1 ? " channel" : " channels") + ", not " +
-            std::to_string(request.channels.size());
+            (info->most ? " or " + std::to_string(info->most) : std::string()) +
+            (info->channels == 1 ? " channel" : " channels") + ", not " + std::to_string(count);
+    if (info->param == Param::Loop)
+      error += ": three phase voltages, three phase currents and the residual current if measured";
     return request;
   }
-  const bool angle = info->kind == DerivedKind::Angle;
-  if (!info->param) {
+  if (info->param == Param::None) {
     if (parts.size() == 3) error = quoted + kind + " takes no parameter";
     return request;
   }
   if (parts.size() < 3) {
-    error = quoted + kind +
-            (angle ? " needs a reference channel: angle:CHANNEL:REFERENCE"
-                   : " needs an order: " + kind + ":CHANNEL:ORDER");
+    switch (info->param) {
+      case Param::Reference:
+        error = quoted + kind + " needs a reference channel: angle:CHANNEL:REFERENCE";
+        break;
+      case Param::Loop:
+        error = quoted + kind + " needs a loop: " + kind +
+                ":VA,VB,VC,IA,IB,IC[,IN]:LOOP (AG, BG, CG, AB, BC, CA)";
+        break;
+      default:
+        error = quoted + kind + " needs an order: " + kind + ":CHANNEL:ORDER";
+    }
     return request;
   }
+  if (info->param == Param::Loop) {
+    const int loop = LoopIndex(parts[2]);
+    if (loop < 0)
+      error = quoted + "bad loop \"" + std::string(parts[2]) +
+              "\" (AG, BG, CG for the earth loops, AB, BC, CA between phases)";
+    request.param = loop;
+    return request;
+  }
+  const bool angle = info->param == Param::Reference;
   if (!ReadInt(parts[2], request.param) ||
       (angle ? request.param < 1 || request.param > 65535
              : request.param < 0 || request.param > kMaxOrder)) {
@@ -952,7 +1074,11 @@ std::string DerivedText(const DerivedRequest& request) {
     if (i > 0) text += ',';
     text += std::to_string(request.channels[i]);
   }
-  if (info.param) text += ':' + std::to_string(request.param);
+  if (info.param == Param::Loop)
+    text += std::string(":") +
+            (request.param >= 0 && request.param < 6 ? kDerivedLoops[request.param] : "?");
+  else if (info.param != Param::None)
+    text += ':' + std::to_string(request.param);
   return text;
 }
 
@@ -964,6 +1090,10 @@ std::vector<int> DerivedChannels(const DerivedRequest& request) {
 
 std::string DerivedName(const DerivedRequest& request, const std::vector<DerivedSource>& sources) {
   const size_t count = static_cast<size_t>(InfoOf(request.kind).channels);
+  // A loop is named by itself: its channels are the record's phase set.
+  const std::string loop =
+      std::string("(") +
+      (request.param >= 0 && request.param < 6 ? kDerivedLoops[request.param] : "?") + ")";
   std::string list;
   for (size_t i = 0; i < count; ++i) {
     if (i > 0) list += ',';
@@ -1018,13 +1148,19 @@ std::string DerivedName(const DerivedRequest& request, const std::vector<Derived
       return "f" + args;
     case DerivedKind::Rocof:
       return "df/dt" + args;
+    case DerivedKind::Resistance:
+      return "R" + loop;
+    case DerivedKind::Reactance:
+      return "X" + loop;
+    case DerivedKind::Impedance:
+      return "Z" + loop;
   }
   return args;
 }
 
 DerivedCurve ComputeDerived(const DerivedRequest& request,
                             const std::vector<DerivedSource>& sources, double frequency,
-                            std::string& error) {
+                            std::string& error, const DerivedOptions& options) {
   error.clear();
   DerivedCurve curve;
   const size_t needed = DerivedChannels(request).size();
@@ -1049,6 +1185,30 @@ DerivedCurve ComputeDerived(const DerivedRequest& request,
         return curve;
       }
   }
+  if (InfoOf(request.kind).param == Param::Loop) {
+    if (request.param < 0 || request.param >= 6) {
+      error = "no such loop: " + std::to_string(request.param);
+      return curve;
+    }
+    if (IsEarthLoop(request.param) && !options.residualFactor) {
+      error = std::string("the earth loop ") + kDerivedLoops[request.param] +
+              " needs the line data: its residual factor kL = (Z0 - Z1) / (3 Z1)";
+      return curve;
+    }
+    // A current in a voltage's place (or the other way round) would give an admittance, or
+    // nonsense: the units say which is which when they are volts and amperes.
+    for (size_t k = 0; k < sources.size(); ++k) {
+      const char base = ReadUnit(sources[k].unit).base;
+      const char wanted = k < 3 ? 'V' : 'A';
+      if (base != 0 && base != wanted) {
+        error = sources[k].name + " (" + sources[k].unit + ") stands where the loop takes " +
+                (k < 3   ? "a phase voltage"
+                 : k < 6 ? "a phase current"
+                         : "the residual current");
+        return curve;
+      }
+    }
+  }
   curve.name = DerivedName(request, sources);
   curve.unit = UnitOf(request, sources);
   const std::span<const double> times = sources[0].timesMs;
@@ -1068,7 +1228,10 @@ DerivedCurve ComputeDerived(const DerivedRequest& request,
     factor.push_back(u.base ? u.factor : 1.0);
   }
   const std::vector<uint8_t> ok = WindowOk(signals, grid);
-  std::vector<double> onGrid = ValuesOnGrid(request, signals, factor, grid, ok, error);
+  Ticker tick(options.progress);
+  std::vector<double> onGrid =
+      ValuesOnGrid(tick, request, signals, factor, grid, ok, options, error);
+  if (tick.Stopped()) error = "cancelled";
   if (!error.empty()) return curve;
   curve.values = AtTimes(std::move(onGrid), grid, times);
 

@@ -1,10 +1,13 @@
 // Quantities over time as curves: one value per sample of a record's channels over a sliding
-// window of one cycle (RMS, harmonics, THD, symmetrical components, power, frequency), each
-// described by a short text "KIND:CHANNELS[:PARAM]" that a command line, a dialog or a stored
-// window format can hold.
+// window of one cycle (RMS, harmonics, THD, symmetrical components, power, frequency, loop
+// impedances), each described by a short text "KIND:CHANNELS[:PARAM]" that a command line, a
+// dialog or a stored window format can hold.
 #pragma once
 
+#include <complex>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,17 +38,31 @@ enum class DerivedKind {
   PowerFactor3,     // pf3: P3 / S3
   Frequency,        // freq: from the zero crossings of the fundamental, Hz
   Rocof,            // rocof: the frequency's rate of change, Hz/s
+  // r:VA,VB,VC,IA,IB,IC[,IN]:LOOP: the resistance of a measuring loop (AG, BG, CG, AB, BC,
+  // CA), ohm; the residual current is IN when given, else IA + IB + IC.
+  Resistance,
+  Reactance,  // x: the loop's reactance, positive for an inductive loop
+  Impedance,  // z: the size of the loop's impedance
 };
+
+// The measuring loops of r, x and z in the order their parameter counts them (0 … 5).
+inline constexpr const char* kDerivedLoops[6] = {"AG", "BG", "CG", "AB", "BC", "CA"};
+// Whether a loop (0 … 5) is an earth loop, which needs the line's residual factor kL.
+inline bool IsEarthLoop(int loop) {
+  return loop >= 0 && loop < 3;
+}
 
 struct DerivedRequest {
   DerivedKind kind = DerivedKind::Rms;
   std::vector<int> channels;  // channel numbers from 1, in the order the kind names them
-  int param = 0;              // the harmonic order (h, hpct) or the reference channel (angle)
+  // The harmonic order (h, hpct), the reference channel (angle) or the loop (r, x, z: an index
+  // into kDerivedLoops).
+  int param = 0;
 };
 
 // Reads "KIND:CHANNELS[:PARAM]" (CHANNELS comma-separated, e.g. "h:4:2" for the 2nd harmonic
-// of channel 4, "p3:1,2,3,4,5,6"). On a fault, error holds a message for the user and the
-// request is not to be used.
+// of channel 4, "p3:1,2,3,4,5,6", "z:1,2,3,4,5,6,7:AG"). On a fault, error holds a message for the
+// user and the request is not to be used.
 DerivedRequest ParseDerived(std::string_view text, std::string& error);
 
 // The text ParseDerived reads back to the same request.
@@ -57,7 +74,7 @@ std::vector<int> DerivedChannels(const DerivedRequest& request);
 // The kinds by their texts, for usage and error texts.
 inline constexpr const char* kDerivedKindNames =
     "rms, mag, angle, h, hpct, thd, seq0, seq1, seq2, seq0angle, seq2angle, unb, p, q, s, pf, "
-    "p3, q3, s3, pf3, freq, rocof";
+    "p3, q3, s3, pf3, freq, rocof, r, x, z";
 
 // One channel's samples as the computation reads them (nothing is copied in).
 struct DerivedSource {
@@ -69,13 +86,28 @@ struct DerivedSource {
 };
 
 struct DerivedCurve {
-  std::string name;  // "RMS(UA)", "H2%(IA)", "V2/V1(UA,UB,UC)", "P(UA,IA)", "df/dt(UA)", …
-  std::string unit;  // the source's, or W, var, VA (with k, M or G by magnitude), Hz, Hz/s, %, °
+  // "RMS(UA)", "H2%(IA)", "V2/V1(UA,UB,UC)", "P(UA,IA)", "df/dt(UA)", "Z(AG)", …
+  std::string name;
+  // The source's, or W, var, VA (with k, M or G by magnitude), Hz, Hz/s, %, °, Ω (ohms as the
+  // channels' units give them: primary or secondary as the record holds them).
+  std::string unit;
   // One value per sample of the first source, at its times; NaN where not valid: within the
   // first cycle, where the window holds a sample that is not valid, or where the quantity is
   // not defined (an angle or a ratio against a fundamental of nothing).
   std::vector<double> values;
   std::vector<uint8_t> valid;
+};
+
+// What a computation takes besides its sources.
+struct DerivedOptions {
+  // kL = (Z0 - Z1) / (3 Z1) of the line: the earth loops of r, x and z need it.
+  std::optional<std::complex<double>> residualFactor;
+  // The currents count positive from the bus into the line; set for recorders whose current
+  // transformers point the other way. Turns the currents of the power and loop kinds round.
+  bool reverseCurrent = false;
+  // Called now and then with the share done (0 … 1); false stops the computation, which then
+  // fails with the error "cancelled".
+  std::function<bool(double)> progress;
 };
 
 // Computes the curve of a request from the sources DerivedChannels names, at the frequency in
@@ -84,11 +116,11 @@ struct DerivedCurve {
 // the sources interpolated onto an even grid with a whole number a cycle (and the results
 // back onto the first source's times). Sources with other times than the first one are
 // interpolated onto its times. On a fault (a source count or a length that does not fit, a
-// harmonic above half the sampling rate, too few samples a cycle) error holds the message
-// and the curve holds no values.
+// harmonic above half the sampling rate, too few samples a cycle, an earth loop without kL, a
+// current where a loop takes a voltage) error holds the message and the curve holds no values.
 DerivedCurve ComputeDerived(const DerivedRequest& request,
                             const std::vector<DerivedSource>& sources, double frequency,
-                            std::string& error);
+                            std::string& error, const DerivedOptions& options = {});
 
 // The curve's name as ComputeDerived gives it, from the sources' names and units.
 std::string DerivedName(const DerivedRequest& request, const std::vector<DerivedSource>& sources);

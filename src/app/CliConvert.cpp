@@ -75,6 +75,7 @@ int RunConvert(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << refused << '\n';
     return 1;
   }
+  for (const std::string& note : window.TemplateNotes()) err << "warning: " << note << '\n';
   const TSaveReport report = window.SaveAs(target, save);
   (report.Saved ? out : err) << report.Text << '\n';
   return report.Saved ? 0 : 1;

@@ -29,13 +29,16 @@ void WriteCsvField(std::string& line, const std::string& field) {
 
 int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
-  std::vector<std::string> calcs, derives;
+  std::vector<std::string> calcs;
+  TDeriveOptions derives;
   TWindowOptions windowOptions;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--calc" && i + 1 < argc) {
       calcs.push_back(argv[++i]);
-    } else if (std::string(argv[i]) == "--derive" && i + 1 < argc) {
-      derives.push_back(argv[++i]);
+    } else if (std::string(argv[i]) == "--reverse-current") {
+      derives.ReverseCurrent = true;
+    } else if (i + 1 < argc && TakeDeriveOption(argv[i], argv[i + 1], derives)) {
+      ++i;
     } else if (i + 1 < argc && ParseWindowOption(argv[i], argv[i + 1], windowOptions)) {
       ++i;
     } else {
@@ -57,12 +60,13 @@ int RunCsv(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // A template or a units file: the columns are the window's curves, strip by strip.
   std::unique_ptr<TMDIChild> window;
   std::vector<const TZirCurve*> calc;
-  if (!calcs.empty() || !derives.empty() || windowOptions.Any()) {
+  if (!calcs.empty() || !derives.Texts.empty() || windowOptions.Any()) {
     window = ReadWindow(record, message);
     if (!window || !ApplyWindowOptions(*window, windowOptions, message)) {
       err << message << '\n';
       return 1;
     }
+    for (const std::string& note : window->TemplateNotes()) err << "warning: " << note << '\n';
     if (!AddCalcCurves(*window, calcs, calc, message) ||
         !AddDerivedCurves(*window, derives, calc, message)) {
       err << message << '\n';

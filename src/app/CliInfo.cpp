@@ -96,6 +96,7 @@ int RunInfo(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << message << '\n';
     return 1;
   }
+  for (const std::string& note : window->TemplateNotes()) err << "warning: " << note << '\n';
   nlohmann::ordered_json j = nlohmann::ordered_json::parse(header.str());
   j["window"] = WindowJson(*window, changed, !windowOptions.Units.empty());
   out << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';

@@ -50,10 +50,15 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const std::string record = argv[0];
   std::string type;
   int channel = 0, second = 0;
-  std::vector<std::string> calcs, derives;
+  std::vector<std::string> calcs;
+  TDeriveOptions derives;
   TMeresKornyezet k;
   for (int i = 1; i < argc; ++i) {
     const std::string opt = argv[i];
+    if (opt == "--reverse-current") {
+      derives.ReverseCurrent = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       err << "missing value after " << opt << '\n';
       return 2;
@@ -64,8 +69,7 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
       type = value;
     } else if (opt == "--calc") {
       calcs.push_back(value);
-    } else if (opt == "--derive") {
-      derives.push_back(value);
+    } else if (TakeDeriveOption(opt, value, derives)) {
     } else if (opt == "--channel") {
       if (!ParseChannel(value, channel)) {
         err << "bad channel number: " << value << '\n';
@@ -108,7 +112,7 @@ int RunMeasure(int argc, char** argv, std::ostream& out, std::ostream& err) {
   for (int i = 0; i < curves.Count(); ++i) all.push_back(&curves.Items(i));
   // Calculated and derived curves follow the record's channels; a record window makes them.
   std::unique_ptr<TMDIChild> window;
-  if (!calcs.empty() || !derives.empty()) {
+  if (!calcs.empty() || !derives.Texts.empty()) {
     window = ReadWindow(record, message);
     std::vector<const TZirCurve*> calc;
     if (!window || !AddCalcCurves(*window, calcs, calc, message) ||

@@ -69,6 +69,7 @@ std::unique_ptr<TMDIChild> ReadWindow(const std::string& name, std::string& mess
   if (!message.empty()) return nullptr;
   // The window measures at the signals' frequency, as the program's window does.
   if (window->Settings().MeasuredFrequency) MeasureFrequency(record);
+  RecomputeDerivedCurves(record, window->Settings(), TProgressFn());
   window->Adopt(std::move(record));
   return window;
 }

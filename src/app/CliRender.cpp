@@ -65,6 +65,7 @@ std::unique_ptr<TMDIChild> OpenForDrawing(const std::string& record, int width, 
                                loaded);
   if (!message.empty()) return nullptr;
   if (window->Settings().MeasuredFrequency) MeasureFrequency(loaded);
+  RecomputeDerivedCurves(loaded, window->Settings(), TProgressFn());
   window->Adopt(std::move(loaded));
   return window;
 }
@@ -78,7 +79,8 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
   bool haveFrom = false, haveType2 = false, fit = false;
   TMerTip type = mtMinta, type2 = mtMinta;
   int select = 0, second = 0;  // name-column rows from 1; 0: as loaded
-  std::vector<std::string> calcs, derives;
+  std::vector<std::string> calcs;
+  TDeriveOptions derives;
   TWindowOptions windowOptions;
   auto take = [&](const std::string& opt, const std::string& value) {
     int32_t n = 0;
@@ -90,10 +92,11 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
       calcs.push_back(value);
       return true;
     }
-    if (opt == "--derive") {
-      derives.push_back(value);
+    if (opt == "--reverse-current") {
+      derives.ReverseCurrent = true;
       return true;
     }
+    if (TakeDeriveOption(opt, value, derives)) return true;
     if (opt == "--width") return TryStrToInt(value, n) && (width = n) >= 200 && width <= 20000;
     if (opt == "--height") return TryStrToInt(value, n) && (height = n) >= 100 && height <= 20000;
     if (opt == "--zoom") return TryStrToInt(value, n) && (zoom = n) >= 0 && zoom <= 9;
@@ -107,7 +110,7 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (opt == "--second") return TryStrToInt(value, n) && (second = n) >= 1;
     return ParseWindowOption(opt, value, windowOptions);
   };
-  if (!ReadOptions(argc, argv, 2, {"--fit"}, take, err)) return 2;
+  if (!ReadOptions(argc, argv, 2, {"--fit", "--reverse-current"}, take, err)) return 2;
   std::string deriveMessage;
   if (!CheckDerived(derives, deriveMessage)) {
     err << deriveMessage << '\n';
@@ -134,6 +137,7 @@ int RunRender(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << message << '\n';
     return 1;
   }
+  for (const std::string& note : window.TemplateNotes()) err << "warning: " << note << '\n';
   std::vector<const TZirCurve*> made;
   std::string calcMessage;
   if (!AddCalcCurves(window, calcs, made, calcMessage) ||

@@ -91,6 +91,7 @@ void TZirCurve::Assign(const TZirCurve& source) {
   FNemLathato = source.FNemLathato;
   FJelID = source.FJelID;
   FKepzesLeiro = source.FKepzesLeiro;
+  FDerived = source.FDerived;
   FElozoGorben = source.FElozoGorben;
   FInfSzorzo = source.FInfSzorzo;
   FInfTag = source.FInfTag;

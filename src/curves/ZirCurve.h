@@ -203,6 +203,10 @@ class TZirCurve {
   TJelLeiro JelLeiro(int defAnalogHigh) const;
   const TKepzesLeiro& KepzesLeiro() const { return FKepzesLeiro; }
   void SetKepzesLeiro(const TKepzesLeiro& Value) { FKepzesLeiro = Value; }
+  // The quantity over time the curve was computed as: the text analysis::ParseDerived reads
+  // ("KIND:CHANNELS[:PARAM]", the channels by their identifiers), empty for any other curve.
+  const std::string& Derived() const { return FDerived; }
+  void SetDerived(const std::string& text) { FDerived = text; }
 
   // Measurements (Measurements.cpp). Each reads only the samples of its window.
   // RMS over whole periods between the markers, or one period after the left or before the
@@ -321,6 +325,7 @@ class TZirCurve {
   bool FNemLathato = false;
   uint16_t FJelID = 0;
   TKepzesLeiro FKepzesLeiro{};
+  std::string FDerived;
   bool FElozoGorben = false;
   double FInfSzorzo = 0;
   double FInfTag = 0;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -622,10 +623,15 @@ DerivedItem DerivedItemOf(const Record& rec, const py::handle& which) {
 }
 
 py::dict Derive(const Record& rec, const std::string& kind, const py::object& channels,
-                const py::object& param) {
+                const py::object& param, const std::optional<std::string>& line,
+                bool reverseCurrent) {
   const std::shared_ptr<const RecordData> data = rec.Share();
   std::string text = kind;
   std::vector<DerivedItem> items;
+  // The loop of r, x and z is named, not counted: "AG", "BC", ...
+  const std::string trimmed = Trim(kind);
+  const bool loop =
+      trimmed.size() == 1 && std::string_view("rRxXzZ").find(trimmed[0]) != std::string_view::npos;
   if (!channels.is_none()) {
     if (kind.find(':') != std::string::npos)
       throw py::value_error("the channels are given either in the text \"" + kind +
@@ -639,7 +645,11 @@ py::dict Derive(const Record& rec, const std::string& kind, const py::object& ch
     }
     text += ':';
     for (size_t i = 0; i < items.size(); ++i) text += (i ? "," : "") + items[i].number;
-    if (!param.is_none()) {
+    if (!param.is_none() && loop) {
+      if (!py::isinstance<py::str>(param))
+        throw py::type_error("the loop of " + trimmed + " is named: 'AG', 'BC', ...");
+      text += ':' + param.cast<std::string>();
+    } else if (!param.is_none()) {
       items.push_back(DerivedItemOf(rec, param));
       text += ':' + items.back().number;
     }
@@ -650,10 +660,19 @@ py::dict Derive(const Record& rec, const std::string& kind, const py::object& ch
   std::string error;
   const analysis::DerivedRequest request = analysis::ParseDerived(text, error);
   if (!error.empty()) throw py::value_error(error);
+  analysis::DerivedOptions options;
+  options.reverseCurrent = reverseCurrent;
+  if (line) {
+    analysis::LineData lineData;
+    std::string problem = analysis::ParseLine(*line, lineData);
+    if (problem.empty()) problem = analysis::CheckLine(lineData);
+    if (!problem.empty()) throw py::value_error("line \"" + *line + "\": " + problem);
+    options.residualFactor = lineData.ResidualFactor();
+  }
   const std::string quoted = "\"" + text + "\": ";
   // A harmonic order given as a channel is no order.
-  if (request.kind != analysis::DerivedKind::Angle && !items.empty() && items.back().curve &&
-      !param.is_none())
+  if (request.kind != analysis::DerivedKind::Angle && !loop && !items.empty() &&
+      items.back().curve && !param.is_none())
     throw py::type_error(quoted + "the order is a whole number");
 
   // Numbers name the curves as tavlon-cli's do: the record's channels from 1 by their
@@ -678,7 +697,7 @@ py::dict Derive(const Record& rec, const std::string& kind, const py::object& ch
   analysis::DerivedCurve curve;
   {
     py::gil_scoped_release unlocked;
-    curve = DeriveFromCurves(request, curves, UsedFrequency(*data), error);
+    curve = DeriveFromCurves(request, curves, UsedFrequency(*data), error, options);
   }
   if (!error.empty()) throw py::value_error(quoted + error);
   py::dict out;
@@ -691,8 +710,9 @@ py::dict Derive(const Record& rec, const std::string& kind, const py::object& ch
 
 void BindDerived(py::class_<Record>& r) {
   r.def("derive", &Derive, py::arg("kind"), py::arg("channels") = py::none(),
-        py::arg("param") = py::none(),
-        R"doc(derive(kind, channels=None, param=None) -> dict
+        py::arg("param") = py::none(), py::kw_only(), py::arg("line") = py::none(),
+        py::arg("reverse_current") = false,
+        R"doc(derive(kind, channels=None, param=None, *, line=None, reverse_current=False) -> dict
 
 A quantity over time, one value per sample over a sliding window of one cycle: the curve
 ``tavlon-cli csv --derive`` prints. Returns ``{"name", "unit", "time", "values"}``: the
@@ -706,8 +726,15 @@ against ``param``'s, degrees), ``'h'`` (RMS of harmonic ``param``, 0 to 50), ``'
 of the fundamental), ``'thd'``, ``'seq0'``, ``'seq1'``, ``'seq2'``, ``'seq0angle'``,
 ``'seq2angle'``, ``'unb'`` (three phases), ``'p'``, ``'q'``, ``'s'``, ``'pf'`` (voltage and
 current), ``'p3'``, ``'q3'``, ``'s3'``, ``'pf3'`` (three voltages, three currents), ``'freq'``,
-``'rocof'``; or the whole text as tavlon-cli takes it, ``"KIND:CHANNELS[:PARAM]"`` such as
-``"h:4:2"``, without ``channels``.
+``'rocof'``, ``'r'``, ``'x'``, ``'z'`` (a loop's resistance, reactance and impedance in ohms
+as the channels give them: three voltages, three currents and optionally the residual current,
+``param`` the loop ``'AG'``, ``'BG'``, ``'CG'``, ``'AB'``, ``'BC'`` or ``'CA'``); or the whole
+text as tavlon-cli takes it, ``"KIND:CHANNELS[:PARAM]"`` such as ``"h:4:2"`` or
+``"z:1,2,3,4,5,6:AG"``, without ``channels``.
+
+line: ``"R1,X1,R0,X0,LENGTH"`` in ohm/km and km as ``tavlon-cli --line`` takes it; the earth
+loops need it for kL = (Z0 - Z1) / (3 Z1). reverse_current: the currents count the other way
+(transformers pointing into the bus), for the power and loop kinds.
 
 channels: one analog channel or a sequence of them, each a Channel of this record, its name,
 or its number from 1 as tavlon-cli counts them. The curve is computed at the frequency the

@@ -19,6 +19,9 @@ inline constexpr const char* kInfRoles = "KX Analysis";
 inline constexpr const char* kInfLine = "KX Line";
 inline constexpr const char* kInfLineKey = "Line";
 inline constexpr const char* kInfReverseKey = "ReverseCurrent";
+// In a curve section: the text of a derived curve (a quantity over time) to compute it again
+// from, "KIND:CHANNELS[:PARAM]" with the sources' identifiers (older readers skip the key).
+inline constexpr const char* kInfDerived = "Derived";
 
 inline std::string InfSection(const char* prefix, int32_t n) {
   return std::string(prefix) + std::to_string(n);

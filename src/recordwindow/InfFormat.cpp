@@ -243,8 +243,15 @@ void PutFormat(TKxInfFileW& inf, const TMDIChild& window,
       inf.WriteInteger(section, "VertSizeIx", c.JelNagyitas());
       inf.WriteInteger(section, "OnCurve", onCurve ? 1 : 0);
       inf.WriteString(section, "Calc", TCfgAdat2::KepzLeiroSzoveg(c.KepzesLeiro()));
+      // A derived curve keeps its text under a key of its own: to a reader that does not know
+      // the key, the curve is a measured one ("Calc" says none) with the values it was saved
+      // with.
+      if (!c.Derived().empty())
+        inf.WriteString(section, kInfDerived, c.Derived());
+      else
+        inf.DeleteKey(section, kInfDerived);
     } else {
-      for (const char* key : {"Min", "Max", "VertSizeIx", "OnCurve", "Calc"})
+      for (const char* key : {"Min", "Max", "VertSizeIx", "OnCurve", "Calc", kInfDerived})
         inf.DeleteKey(section, key);
     }
   }
@@ -276,6 +283,32 @@ void PutRoles(TKxInfFileW& inf, const TMDIChild& window) {
 }
 
 }  // namespace
+
+void GetDerivedTexts(TKxInfFileW& inf, int originalChannels, TZirCurves& curves) {
+  std::vector<std::string> sections;
+  inf.ReadSections(sections);
+  std::unordered_map<int32_t, TZirCurve*> byId;
+  for (int i = 0; i < curves.Count(); ++i) byId.emplace(curves.Items(i).JelID(), &curves.Items(i));
+  for (const std::string& section : sections) {
+    int32_t n = 0;
+    if (!InfSectionNumber(section, kInfChannel, n)) continue;
+    const std::string text = inf.ReadString(section, kInfDerived, "");
+    if (text.empty() || inf.ReadInteger(section, "Typ", -1) != 1) continue;
+    const int32_t id = inf.ReadInteger(section, "ChID", -1);
+    // A channel of the record as it was recorded is never made a derived curve, whatever the
+    // file says: its measured values stay.
+    if (id <= originalChannels) continue;
+    const auto found = byId.find(id);
+    if (found == byId.end()) continue;
+    TZirCurve& c = *found->second;
+    // The name as the side file and the record's header write it (commas as blanks).
+    if (c.JelTip() != JelTip_valos ||
+        Trim(TCfgAdat2::FieldsToStr(c.Name())) !=
+            Trim(TCfgAdat2::FieldsToStr(inf.ReadString(section, "NAME", ""))))
+      continue;
+    c.SetDerived(text);
+  }
+}
 
 void PutZavInf(TKxInfFileW& inf, const TMDIChild& window) {
   PutFormat(inf, window, CurvesInChannelOrder(window));

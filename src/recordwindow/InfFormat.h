@@ -48,6 +48,11 @@ bool LoadCmtdInf(TCfgAdat2& rec, TMDIChild& window);
 bool LoadCmtdInf(TCfgAdat2& rec, TCmtdInfAdat& adat, std::string& devID, double& timeMultiplier,
                  TZirCurves& curves);
 
+// The texts of derived curves a side file keeps (its curve sections' key kInfDerived), given to
+// the analog curves of the same identifier and name; never to a channel of the record as it
+// was recorded (an identifier up to originalChannels).
+void GetDerivedTexts(TKxInfFileW& inf, int originalChannels, TZirCurves& curves);
+
 // Write the window's display format / COMTRADE data into the record's INF store and the file.
 // Throw ExceptionW when the file cannot be written (it is then left as it was).
 void WriteZavInf(TCfgAdat2& rec, const TMDIChild& window);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "records/RecordErrors.h"
+#include "recordwindow/DerivedCurves.h"
 #include "support/ExceptionW.h"
 #include "support/StepCounts.h"
 #include "support/TextHelpers.h"
@@ -22,14 +24,18 @@ TMDIChild::~TMDIChild() = default;
 std::string TMDIChild::CfgMegnyit(const std::string& name, const TProgressFn& progress) {
   TLoadedRecord rec;
   const std::string message = CmtdRecordLoad(name, FSettings, progress, rec);
-  if (message.empty()) Adopt(std::move(rec));
+  if (!message.empty()) return message;
+  if (!RecomputeDerivedCurves(rec, FSettings, progress)) return HibaSzoveg(kErrCancelled);
+  Adopt(std::move(rec));
   return message;
 }
 
 std::string TMDIChild::ZavMegnyit(const std::string& name, const TProgressFn& progress) {
   TLoadedRecord rec;
   const std::string message = ZavRecordLoad(name, FSettings, progress, rec);
-  if (message.empty()) Adopt(std::move(rec));
+  if (!message.empty()) return message;
+  if (!RecomputeDerivedCurves(rec, FSettings, progress)) return HibaSzoveg(kErrCancelled);
+  Adopt(std::move(rec));
   return message;
 }
 
@@ -47,12 +53,7 @@ TFolytEredmeny TMDIChild::FolytMegnyit(const std::string& name, std::string& det
 }
 
 double TMDIChild::UsedFrequency() const {
-  const double stated = FLineFrek.LineFrek();
-  const double measured = FMeasuredFrequency;
-  if (!FSettings.MeasuredFrequency || !std::isfinite(measured) || measured <= 0 || !(stated > 0) ||
-      std::fabs(measured - stated) <= 0.02 * stated)
-    return stated;
-  return measured;
+  return WindowFrequency(FLineFrek.LineFrek(), FMeasuredFrequency, FSettings.MeasuredFrequency);
 }
 
 void TMDIChild::Adopt(TLoadedRecord&& rec) {

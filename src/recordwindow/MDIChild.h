@@ -237,6 +237,10 @@ class TMDIChild : public TMarkerHost {
   // row (at the end without a selection, or with atEnd), which becomes the selection.
   TZirCurve* KepzettGorbe(const TKepzesLeiro& d, const std::string& name, const std::string& units,
                           bool atEnd = false);
+  // Curves made apart (derived curves) put into the window, each with the next identifier, a
+  // name no other curve has, and a strip of its own after the first selected row (at the end
+  // without a selection); the new strips become the selection. Returns them in order.
+  std::vector<TZirCurve*> InsertCurves(std::vector<std::unique_ptr<TZirCurve>> curves);
   // Every analog curve takes the symmetric scale of the widest scale among the curves of its
   // units.
   void SameMinMax();
@@ -250,6 +254,9 @@ class TMDIChild : public TMarkerHost {
   // format, its calculated curves computed, the rest removed, its zoom, view and markers.
   // False when an error stopped it; the window is then as it was before.
   bool ZasBeolvFromIni(const std::string& name);
+  // What the last template applied left out and why (derived curves that did not fit the
+  // record), for the user.
+  const std::vector<std::string>& TemplateNotes() const { return FTemplateNotes; }
 
   // --- Record settings (MDIChildSettings.cpp) -------------------------------------------------
   // The trigger time of the top curve of the first selected strip (the shift dialog shows it);
@@ -450,6 +457,7 @@ class TMDIChild : public TMarkerHost {
   int FRevision = 0;
   std::string FDataType, FEncoding;
   std::string FRoles;
+  std::vector<std::string> FTemplateNotes;
   std::string FLineJson;
   bool FReverseCurrent = false;
   double FMeasuredFrequency = std::numeric_limits<double>::quiet_NaN();

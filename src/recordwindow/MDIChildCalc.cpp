@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "curves/KepzettGorbe.h"
+#include "recordwindow/CurveNames.h"
 #include "recordwindow/MDIChild.h"
 #include "support/TextFileCodec.h"
 
@@ -58,6 +59,46 @@ TZirCurve* TMDIChild::KepzettGorbe(const TKepzesLeiro& d, const std::string& nam
   FSelection.SetKiv2Ix(kiv2Row == newRow ? -1 : kiv2Row);
   UpdateCurves();
   return c;
+}
+
+std::vector<TZirCurve*> TMDIChild::InsertCurves(std::vector<std::unique_ptr<TZirCurve>> curves) {
+  std::vector<TZirCurve*> made;
+  if (curves.empty()) return made;
+  // The strips follow the first selected row, as a calculated curve's does: the curves follow
+  // that strip's last curve in the collection, from which the strips are built.
+  const int row = FirstSel();
+  const auto& graphs = ZirGraphs();
+  int at = FZirCurves.Count();
+  if (row >= 0 && row < static_cast<int>(graphs.size()) &&
+      graphs[static_cast<size_t>(row)]->CurveCount() > 0) {
+    const TZirGraph& g = *graphs[static_cast<size_t>(row)];
+    const TZirCurve* last = g.ZirCurve(g.CurveCount() - 1);
+    for (int i = 0; i < FZirCurves.Count(); ++i)
+      if (&FZirCurves.Items(i) == last) at = i + 1;
+  }
+  const TZirGraph* kiv2 = FSelection.Kiv2Graph();
+  const TZirCurve* kiv2Curve = kiv2 && kiv2->CurveCount() > 0 ? kiv2->ZirCurve(0) : nullptr;
+  for (auto& curve : curves) {
+    FJelIDMax = std::min(FJelIDMax + 1, 65535);
+    curve->SetJelID(static_cast<uint16_t>(FJelIDMax));
+    const std::string name = curve->Name();
+    // Room for a number after the whole name: a second RMS(IA) is RMS(IA)0.
+    curve->SetName(SetUniqueName(FZirCurves, name, name.size() + 4));
+    TZirCurve& c = FZirCurves.Adopt(std::move(curve));
+    FZirCurves.Move(FZirCurves.Count() - 1, std::min(at++, FZirCurves.Count() - 1));
+    made.push_back(&c);
+  }
+  const int first = row >= 0 && row < FLayout.RowCount() ? row + 1 : FLayout.RowCount();
+  for (size_t k = 0; k < made.size(); ++k)
+    FLayout.InsertGraph(first + static_cast<int>(k), made[k]);
+  SetCurves(false);
+  FSelection.Reset(first);
+  FSelection.SetSelection(first, first + static_cast<int>(made.size()) - 1, first);
+  const int kiv2Row = kiv2Curve ? FLayout.IndexOfGraph(FLayout.GraphOf(kiv2Curve)) : -1;
+  FSelection.SetKiv2Ix(
+      kiv2Row >= first && kiv2Row < first + static_cast<int>(made.size()) ? -1 : kiv2Row);
+  UpdateCurves();
+  return made;
 }
 
 void TMDIChild::SameMinMax() {

@@ -14,6 +14,7 @@
 #include "records/CfgAdat2.h"
 #include "records/InfKeys.h"
 #include "records/KxInfFile.h"
+#include "recordwindow/DerivedCurves.h"
 #include "recordwindow/MDIChild.h"
 #include "support/ExceptionW.h"
 #include "support/FileNames.h"
@@ -99,7 +100,11 @@ std::vector<int32_t> CurveSectionNumbers(TKxInfFileW& inf, int32_t count) {
 // then follow as the line holds them. Worked out from the curves that become ready, not by
 // going round the line, so that a long chain listed last-first costs no more than one listed
 // first-last.
-std::vector<TZirCurve*> CalculationOrder(const std::vector<TZirCurve*>& calcs, TCurvesById& ids) {
+//
+// A source in `never` (a derived curve that could not be computed before the calculated
+// curves) counts as one that is missing.
+std::vector<TZirCurve*> CalculationOrder(const std::vector<TZirCurve*>& calcs, TCurvesById& ids,
+                                         const std::unordered_set<const TZirCurve*>& unready) {
   const size_t m = calcs.size();
   std::unordered_map<const TZirCurve*, size_t> at;
   at.reserve(m);
@@ -121,6 +126,10 @@ std::vector<TZirCurve*> CalculationOrder(const std::vector<TZirCurve*>& calcs, T
     // The same source named twice is waited for once.
     const TZirCurve* sources[2] = {s1, s2 != s1 ? s2 : nullptr};
     for (const TZirCurve* s : sources) {
+      if (s && unready.count(s) > 0) {
+        never[j] = 1;
+        break;
+      }
       if (!s || s->KepzesLeiro().KepzesTipus == ktNincs) continue;
       const auto source = at.find(s);
       if (source == at.end()) {
@@ -219,10 +228,11 @@ std::string TMDIChild::InfFileCheck(const std::string& name) const {
     if (id > idMax || id < 1 || !seen.insert(id).second) return Tr(kNotCompatible);
     const TKepzesLeiro calc = TCfgAdat2::KepzLeiroKepz(inf.ReadString(section, "Calc", ""), idMax);
     const int32_t typ = inf.ReadInteger(section, "Typ", -1);
+    const bool derived = typ == 1 && !inf.ReadString(section, kInfDerived, "").empty();
     const auto found = byId.find(id);
     if (found != byId.end()) {
       const TZirCurve* c = found->second;
-      if (calc.KepzesTipus != ktNincs) return Tr(kNotCompatible);
+      if (calc.KepzesTipus != ktNincs || derived) return Tr(kNotCompatible);
       if (static_cast<int32_t>(c->JelTip()) != typ)
         return Tr("This template can not be applied because the type of channels is different!");
     }
@@ -272,7 +282,8 @@ bool TMDIChild::ZasBeolvFromIni(const std::string& name) {
 void TMDIChild::ZasAlkalmaz(TKxInfFileW& inf) {
   FMarkers.Clear();
   MPozCtrlsRefresh();
-  std::vector<TZirCurve*> kepzettek;
+  FTemplateNotes.clear();
+  std::vector<TZirCurve*> kepzettek, derived;
   FJelIDMax = std::clamp(inf.ReadInteger(kInfSample, "IDMax", 0), 0, 65535);
   const int32_t count = inf.ReadInteger(kInfSample, "ChCount", 0);
 
@@ -332,8 +343,12 @@ void TMDIChild::ZasAlkalmaz(TKxInfFileW& inf) {
     const TKepzesLeiro calc =
         TCfgAdat2::KepzLeiroKepz(inf.ReadString(section, "Calc", ""), FJelIDMax);
     const int32_t typ = inf.ReadInteger(section, "Typ", -1);
+    // A derived curve is made anew, as a calculated one is; a section that is both is taken as
+    // the calculated curve older programs know.
+    const std::string derivedText =
+        typ == 1 && calc.KepzesTipus == ktNincs ? inf.ReadString(section, kInfDerived, "") : "";
     TZirCurve* c = find(id);
-    if (calc.KepzesTipus != ktNincs) {
+    if (calc.KepzesTipus != ktNincs || !derivedText.empty()) {
       // The curve of that identifier goes (freed with the others at the end).
       if (c && isPlaced.count(c) > 0)
         leaveFront(c);
@@ -350,7 +365,8 @@ void TMDIChild::ZasAlkalmaz(TKxInfFileW& inf) {
       const std::string dim = inf.ReadString(section, "UNIT", "");
       if (!nev.empty()) made.SetName(nev);
       if (!dim.empty()) made.SetUnits(dim);
-      kepzettek.push_back(&made);
+      made.SetDerived(derivedText);
+      (derivedText.empty() ? kepzettek : derived).push_back(&made);
     } else if (c) {
       formatBefore(section, *c, typ);
       if (isPlaced.count(c) > 0) leaveFront(c);
@@ -363,18 +379,62 @@ void TMDIChild::ZasAlkalmaz(TKxInfFileW& inf) {
   kepzettek.erase(std::remove_if(kepzettek.begin(), kepzettek.end(),
                                  [&](const TZirCurve* c) { return isPlaced.count(c) == 0; }),
                   kepzettek.end());
+  derived.erase(std::remove_if(derived.begin(), derived.end(),
+                               [&](const TZirCurve* c) { return isPlaced.count(c) == 0; }),
+                derived.end());
 
   // Each calculated curve after the calculated curves it is made from, then computed in that
   // order; a curve whose source is missing goes, and so does one whose source is a calculated
   // curve not computed before it (gone, or waiting on itself).
   TCurvesById ids(placed);
   const std::unordered_set<const TZirCurve*> calculated(kepzettek.begin(), kepzettek.end());
+  const std::unordered_set<const TZirCurve*> derivedSet(derived.begin(), derived.end());
   std::unordered_set<const TZirCurve*> kesz, dropped;
   auto computed = [&](uint16_t id) {
     const TZirCurve* s = ids.First(id);
-    return s && (calculated.count(s) == 0 || kesz.count(s) > 0);
+    return s && ((calculated.count(s) == 0 && derivedSet.count(s) == 0) || kesz.count(s) > 0);
   };
-  for (TZirCurve* c : CalculationOrder(kepzettek, ids)) {
+  // The derived curves are computed on this record at the frequency it is measured at, with
+  // its line data: first those whose sources are there already (measured curves, or derived
+  // curves listed before them), then the calculated curves, then the derived curves that wait
+  // for calculated ones. One that cannot be made goes, and a note says why.
+  const double frequency = UsedFrequency();
+  const analysis::DerivedOptions options = DerivedOptionsOf(FLineJson, FReverseCurrent);
+  std::vector<TZirCurve*> later;
+  auto derive = [&](TZirCurve* c, bool last) {
+    std::string error;
+    const analysis::DerivedRequest request = analysis::ParseDerived(c->Derived(), error);
+    std::vector<const TZirCurve*> sources;
+    for (int id : error.empty() ? analysis::DerivedChannels(request) : std::vector<int>{}) {
+      if (!computed(static_cast<uint16_t>(std::clamp(id, 0, 65535)))) {
+        if (!last) return false;
+        const TZirCurve* s = ids.First(id);
+        error = s ? FormatMessageText(Tr("its source %s could not be made"), {s->Name()})
+                  : FormatMessageText(Tr("the record has no channel %s"), {std::to_string(id)});
+        break;
+      }
+      const TZirCurve* s = ids.First(id);
+      if (s->JelTip() != JelTip_valos) {
+        error =
+            FormatMessageText(Tr("channel %s (%s) is digital"), {std::to_string(id), s->Name()});
+        break;
+      }
+      sources.push_back(s);
+    }
+    if (error.empty() && RecomputeDerivedCurve(*c, request, sources, frequency, options, error)) {
+      kesz.insert(c);
+      return true;
+    }
+    ids.TakeOut(c);
+    dropped.insert(c);
+    FTemplateNotes.push_back(
+        FormatMessageText(Tr("The derived curve %s was left out: %s"), {c->Name(), error}));
+    return true;
+  };
+  for (TZirCurve* c : derived)
+    if (!derive(c, false)) later.push_back(c);
+  const std::unordered_set<const TZirCurve*> unready(later.begin(), later.end());
+  for (TZirCurve* c : CalculationOrder(kepzettek, ids, unready)) {
     const TKepzesLeiro& d = c->KepzesLeiro();
     const bool sources = computed(d.ForrasID1) && (!TwoSources(d) || computed(d.ForrasID2));
     // Computed apart from the collection, from the sources as the identifiers find them.
@@ -391,6 +451,7 @@ void TMDIChild::ZasAlkalmaz(TKxInfFileW& inf) {
       dropped.insert(c);
     }
   }
+  for (TZirCurve* c : later) derive(c, true);
   if (!dropped.empty()) {
     std::vector<TZirCurve*> kept;
     kept.reserve(placed.size());

@@ -56,6 +56,10 @@ std::string CmtdRecordLoad(const std::string& name, const TRecordWindowSettings&
     CsatornakBeolvas(rec, *out.Curves);
     CurveAttributesFromRecord(rec, *out.Curves, 0, settings.DefAnalogHigh, jelIDMax);
     out.JelIDMax = jelIDMax;
+    // An edited record keeps no derived curves, as it keeps no calculated ones: their sources
+    // may be gone. The others are computed again once the record's frequency is known.
+    if (rec.FormazottFileByte() == 12 && rec.FileTip() != 1)
+      GetDerivedTexts(rec.InfFile(), out.EredetiJelDb, *out.Curves);
     CmtdDataToInfData(rec, *out.Curves, out.CmtdInf);
     out.Warnings = rec.Warnings();
     out.Formatted = rec.FormazottFileByte() == 12;

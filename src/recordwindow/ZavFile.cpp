@@ -10,6 +10,8 @@
 
 #include "curves/ZirCurves.h"
 #include "records/CfgAdat2.h"
+#include "records/InfKeys.h"
+#include "records/KxInfFile.h"
 #include "records/ProgressThrottle.h"
 #include "records/RecordErrors.h"
 #include "records/StoredDescriptors.h"
@@ -321,6 +323,19 @@ std::string ZavRecordLoad(const std::string& path, const TRecordWindowSettings& 
     ReadAnalysisInf(cmtd.InfFile(), out);
   }
   for (const std::string& w : cmtd.Warnings()) out.Warnings.push_back(w);
+  // The derived curves' texts of the side file written with this record (its station and
+  // trigger), unless the record was edited.
+  TKxInfFileW& inf = cmtd.InfFile();
+  std::string trigger;
+  try {
+    trigger = RogzIdoCmtdSzoveg(out.MintaIdo, 0);
+  } catch (const std::exception&) {
+  }
+  if (fej.FileTip != 1 && !trigger.empty() && inf.ReadInteger(kInfSample, "FmtFileByte", 0) >= 12 &&
+      SameTextNoCase(Trim(inf.ReadString(kInfSample, "Station", "")),
+                     Trim(TCfgAdat2::FieldsToStr(out.AllomasNev))) &&
+      inf.ReadString(kInfSample, "TriggerTime", "") == trigger)
+    GetDerivedTexts(inf, out.EredetiJelDb, *out.Curves);
   return "";
 }
 

@@ -37,33 +37,6 @@ double MeasuringFrequency(const TLoadedRecord& record) {
   return analysis::UsedFrequency(record.LineFrek.LineFrek(), measured, false);
 }
 
-analysis::DerivedCurve DeriveFromCurves(const analysis::DerivedRequest& request,
-                                        const std::vector<const TZirCurve*>& curves,
-                                        double frequency, std::string& error) {
-  struct Samples {
-    std::vector<double> times, values;
-    std::vector<uint8_t> valid;
-  };
-  std::vector<Samples> samples(curves.size());
-  std::vector<analysis::DerivedSource> sources;
-  for (size_t k = 0; k < curves.size(); ++k) {
-    const TZirCurve& c = *curves[k];
-    Samples& s = samples[k];
-    const size_t n = static_cast<size_t>(std::max(c.PointCount(), 0));
-    s.times.resize(n);
-    s.values.resize(n);
-    s.valid.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      s.times[i] = c.X(static_cast<int>(i));
-      double v = 0;
-      s.valid[i] = c.ValidY(static_cast<int>(i), v);
-      s.values[i] = v;
-    }
-    sources.push_back({c.Name(), c.Units(), s.times, s.values, s.valid});
-  }
-  return analysis::ComputeDerived(request, sources, frequency, error);
-}
-
 analysis::RecordInput AnalysisInputFrom(const TLoadedRecord& record) {
   return AnalysisInputFrom(*record.Curves, record.LineFrek.LineFrek(), record.MintaIdo,
                            record.CmtdInf.HasStamps ? record.CmtdInf.OriginMicros : 0);

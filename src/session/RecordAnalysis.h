@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisInput.h"
 #include "analysis/Derived.h"
+#include "recordwindow/DerivedCurves.h"
 #include "recordwindow/RecordLoad.h"
 
 namespace tavlon {
@@ -27,12 +28,5 @@ void MeasureFrequency(TLoadedRecord& record);
 // The frequency a record window's one-cycle measurements use for a loaded record with the
 // default settings: the signals' own when it is more than 2 % off the stated one.
 double MeasuringFrequency(const TLoadedRecord& record);
-
-// A derived quantity (analysis::ComputeDerived) of analog curves given in the order
-// analysis::DerivedChannels names them, their samples read as a record window shows them; the
-// values lie at the first curve's sample times. On a fault, error holds the message.
-analysis::DerivedCurve DeriveFromCurves(const analysis::DerivedRequest& request,
-                                        const std::vector<const TZirCurve*>& curves,
-                                        double frequency, std::string& error);
 
 }  // namespace tavlon

@@ -1,11 +1,14 @@
-// The "New Curve" dialog over its model TKepzesForm: sources, operation, constants, the formula
-// preview and the calculated curve's name and units. Created once by the main window, so the
-// constants stay between uses.
+// The "New Curve" dialog over its models: on the "Arithmetic" page TKepzesForm (sources,
+// operation, constants, the formula preview and the calculated curve's name and units), on the
+// "Over time" page TOverTimeForm (a quantity over a sliding cycle: the kind, its sources by
+// role or by curve, its parameter, the names of the curves it makes). Created once by the main
+// window, so the constants and the page stay between uses.
 #pragma once
 
 #include <QDialog>
 
 #include "recordwindow/KepzesForm.h"
+#include "recordwindow/OverTimeForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +17,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
+class QTabWidget;
 
 namespace tavlon::ui {
 
@@ -27,6 +32,11 @@ class KepzesDialog : public QDialog {
   // without a window or an analog curve in it.
   bool Execute(const TMDIChild* window, QWidget* centreOn);
   TKepzesForm& Model() { return model_; }
+  TOverTimeForm& OverTime() { return overTime_; }
+  // Whether OK was pressed on the "Over time" page: the curves to make are OverTime()'s.
+  bool OverTimeChosen() const;
+  // The caption of a quantity over time, as the page lists it.
+  static QString KindCaption(analysis::DerivedKind kind);
 
   // The controls, for the tests.
   QComboBox* Gorbe1() const { return gorbe1_; }
@@ -39,14 +49,39 @@ class KepzesDialog : public QDialog {
   QPushButton* OkButton() const { return ok_; }
   QRadioButton* TwoCurves() const { return two_; }
   QRadioButton* Operation(TKepzesMuvelet m) const { return ops_[static_cast<int>(m)]; }
+  QTabWidget* Pages() const { return tabs_; }
+  QComboBox* KindBox() const { return kind_; }
+  QComboBox* SourcesBox() const { return sources_; }
+  QComboBox* PickerBox(int k) const { return pickers_[k]; }
+  QSpinBox* OrderBox() const { return order_; }
+  QComboBox* ReferenceBox() const { return reference_; }
+  QComboBox* LoopBox() const { return loop_; }
+  QLabel* NewNames() const { return names_; }
   // OK pressed: the checks, an error box and the focus on failure.
   void TryOk();
 
  private:
   void FromModel();
+  void FromOverTime();
+  void UpdateOk();
+  QWidget* MakeOverTimePage();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TKepzesForm model_;
+  TOverTimeForm overTime_;
+  QTabWidget* tabs_ = nullptr;
+  QComboBox* kind_ = nullptr;
+  QComboBox* sources_ = nullptr;
+  QLabel* pickerLabels_[7] = {};
+  QComboBox* pickers_[7] = {};
+  QLabel* orderLabel_ = nullptr;
+  QSpinBox* order_ = nullptr;
+  QLabel* referenceLabel_ = nullptr;
+  QComboBox* reference_ = nullptr;
+  QLabel* loopLabel_ = nullptr;
+  QComboBox* loop_ = nullptr;
+  QLabel* names_ = nullptr;
+  QLabel* cycle_ = nullptr;
   bool updating_ = false;
   QRadioButton* one_ = nullptr;
   QRadioButton* two_ = nullptr;

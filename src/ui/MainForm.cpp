@@ -49,6 +49,7 @@
 #include "analysis/Frequency.h"
 #include "curves/CurveText.h"
 #include "records/CfgAdat2.h"
+#include "recordwindow/DerivedCurves.h"
 #include "shell/DataFolder.h"
 #include "shell/Language.h"
 #include "shell/RecordOpening.h"
@@ -454,7 +455,10 @@ void TMainForm::RunCommand(TCommandId id) {
       break;
     case TCommandId::Kepzes:
       if (TMDIChild* m = w ? w->Model() : nullptr) {
-        if (kepzes_->Execute(m, this)) {
+        if (!kepzes_->Execute(m, this)) break;
+        if (kepzes_->OverTimeChosen()) {
+          NewDerivedCurves(w);
+        } else {
           const TKepzesForm& k = kepzes_->Model();
           Edit(w, tr("New Curve"), [&k](TMDIChild& model) {
             return model.KepzettGorbe(k.KepzesLeiro(), k.GorbeNev(), k.GorbeDim()) != nullptr;
@@ -789,6 +793,59 @@ void TMainForm::FaultReportCommand(RecordWindow* window) {
   WriteFaultReport(window, dialog.selectedFiles().front());
 }
 
+bool TMainForm::NewDerivedCurves(RecordWindow* window) {
+  TMDIChild* m = window ? window->Model() : nullptr;
+  if (!m) return false;
+  const TOverTimeForm& form = kepzes_->OverTime();
+  const std::vector<analysis::DerivedRequest> requests = form.Requests();
+  const std::vector<std::string> names = form.Names();
+  if (requests.empty()) return false;
+  // One cycle of the frequency the markers measure with; the line data's kL for the earth
+  // loops; the record's current direction.
+  const double frequency = m->UsedFrequency();
+  analysis::DerivedOptions options = DerivedOptionsOf(m->LineJson(), m->ReverseCurrent());
+  QProgressDialog progress(tr("Computing the curves..."), tr("Cancel"), 0, 1000, this);
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setMinimumDuration(400);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  std::vector<std::unique_ptr<TZirCurve>> made;
+  std::string message;
+  QString shown;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (size_t k = 0; k < requests.size() && message.empty(); ++k) {
+    // Called every few ten thousand samples: the window stays alive, and no other command
+    // reaches the record while the dialog is up.
+    options.progress = [&](double f) {
+      progress.setValue(static_cast<int>(1000 * (static_cast<double>(k) + f) /
+                                         static_cast<double>(requests.size())));
+      QCoreApplication::processEvents();
+      return !progress.wasCanceled();
+    };
+    std::unique_ptr<TZirCurve> c =
+        MakeDerivedCurve(requests[k], m->ZirCurves(), frequency, options,
+                         m->Settings().DefCalcColor, message, LineImpedanceOf(m->LineJson()));
+    if (c)
+      made.push_back(std::move(c));
+    else if (message != "cancelled")
+      shown = tr("%1 cannot be made: %2")
+                  .arg(QString::fromStdString(k < names.size() ? names[k] : std::string()),
+                       QString::fromStdString(message));
+  }
+  QApplication::restoreOverrideCursor();
+  progress.reset();
+  if (!message.empty()) {
+    // Nothing is added unless every curve could be made.
+    if (!shown.isEmpty()) ShowMessage(MessageKind::Error, shown);
+    return false;
+  }
+  const bool added = Edit(window, tr("New Curve"), [&made](TMDIChild& model) {
+    return !model.InsertCurves(std::move(made)).empty();
+  });
+  if (added && window->DiagramShown()) window->Diagram()->Frissites(true);
+  return added;
+}
+
 bool TMainForm::WriteFaultReport(RecordWindow* window, const QString& pdf) {
   TMDIChild* m = window ? window->Model() : nullptr;
   if (!m) return false;
@@ -1033,6 +1090,12 @@ bool TMainForm::OpenTemplate(RecordWindow* window, const QString& name) {
   window->Curves()->update();
   if (window->DiagramShown()) window->Diagram()->Frissites(true);
   if (!ok) ShowMessage(MessageKind::Error, tr("This template file is not compatible!"));
+  // Derived curves that did not fit this record are named, with why.
+  if (ok && !m->TemplateNotes().empty()) {
+    QStringList notes;
+    for (const std::string& n : m->TemplateNotes()) notes << QString::fromStdString(n);
+    ShowMessage(MessageKind::Warning, notes.join(QLatin1Char('\n')));
+  }
   return ok;
 }
 

@@ -203,6 +203,10 @@ class TMainForm : public QMainWindow, private TOptionsHost {
   // on the paper of the page setup, with a progress dialog that can cancel it; where it went
   // is said in the status line, a failure in a message box. True when it was written.
   bool WriteFaultReport(RecordWindow* window, const QString& pdf);
+  // The curves the "Over time" page of the New Curve dialog chose, computed with a progress
+  // dialog that can cancel and put after the selected strip as one step to undo. False when
+  // none was added (cancelled, or a curve could not be made: a message says why).
+  bool NewDerivedCurves(RecordWindow* window);
   // The name the dialog offers: the record's with ".pdf", beside it.
   static QString FaultReportName(const QString& recordFile);
   // The window's R-X diagram, made when first asked for and shown up to date.

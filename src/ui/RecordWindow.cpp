@@ -160,6 +160,9 @@ void RecordWindow::StartLoading(const QString& path, bool join) {
       // The signals' own frequency, measured here off the event loop.
       if (job->message.empty() && settings.MeasuredFrequency && !job->cancel)
         MeasureFrequency(job->record);
+      // Derived curves the side file keeps are computed again at that frequency.
+      if (job->message.empty() && !job->cancel)
+        RecomputeDerivedCurves(job->record, settings, progress);
     } catch (const std::exception& e) {
       job->message = e.what();
     }

@@ -97,6 +97,12 @@ TEST(DerivedText, ReadsBackWhatItWrites) {
       {"seq2:1,2,3", DerivedKind::Negative, {1, 2, 3}, 0, {1, 2, 3}},
       {"p3:1,2,3,4,5,6", DerivedKind::Active3, {1, 2, 3, 4, 5, 6}, 0, {1, 2, 3, 4, 5, 6}},
       {"rocof:7", DerivedKind::Rocof, {7}, 0, {7}},
+      {"z:1,2,3,4,5,6:AG", DerivedKind::Impedance, {1, 2, 3, 4, 5, 6}, 0, {1, 2, 3, 4, 5, 6}},
+      {"r:1,2,3,4,5,6,7:CA",
+       DerivedKind::Resistance,
+       {1, 2, 3, 4, 5, 6, 7},
+       5,
+       {1, 2, 3, 4, 5, 6, 7}},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -111,6 +117,9 @@ TEST(DerivedText, ReadsBackWhatItWrites) {
   // Kinds in capitals and spaces around the parts read the same.
   std::string error;
   EXPECT_EQ(DerivedText(ParseDerived(" THD : 2 ", error)), "thd:2");
+  EXPECT_EQ(error, "");
+  // A loop in small letters, and a phase loop named the other way round, is the same loop.
+  EXPECT_EQ(DerivedText(ParseDerived("X:1,2,3,4,5,6: cb", error)), "x:1,2,3,4,5,6:BC");
   EXPECT_EQ(error, "");
 }
 
@@ -136,6 +145,11 @@ TEST(DerivedText, RefusesWhatItCannotCompute) {
       {"angle:1", "needs a reference channel"},
       {"angle:1:0", "bad reference channel"},
       {"rms:1:2", "rms takes no parameter"},
+      {"z:1,2,3,4,5:AG", "z takes 6 or 7 channels, not 5"},
+      {"z:1,2,3,4,5,6,7,8:AG", "z takes 6 or 7 channels, not 8"},
+      {"x:1,2,3,4,5,6", "x needs a loop"},
+      {"r:1,2,3,4,5,6:AN", "bad loop \"AN\""},
+      {"r:1,2,3,4,5,6:AA", "bad loop \"AA\""},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -166,6 +180,8 @@ TEST(DerivedName, NamesTheQuantityAndItsSources) {
       {"q3:1,2,3,4,5,6", {ua, ub, uc, ia, ib, ic}, "Q3(UA,UB,UC,IA,IB,IC)"},
       {"freq:1", {ua}, "f(UA)"},
       {"rocof:1", {ua}, "df/dt(UA)"},
+      {"z:1,2,3,4,5,6:AG", {ua, ub, uc, ia, ib, ic}, "Z(AG)"},
+      {"x:1,2,3,4,5,6:BC", {ua, ub, uc, ia, ib, ic}, "X(BC)"},
   };
   for (const auto& c : cases) EXPECT_EQ(DerivedName(Request(c.text), c.sources), c.name);
 }

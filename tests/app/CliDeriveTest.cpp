@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <numbers>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/CliRecord.h"
 #include "common/CliFixture.h"
 #include "common/TempDir.h"
+#include "recgen/FaultNetwork.h"
 #include "recgen/RecordGenerator.h"
 
 using namespace tavlon;
@@ -183,8 +185,10 @@ TEST_F(CliDerive, EachDerivedCurveGetsAStripAtTheEnd) {
   ASSERT_TRUE(window) << message;
   const int rows = window->RowCount();
   std::vector<const TZirCurve*> made;
-  ASSERT_TRUE(cli::AddDerivedCurves(*window, {"s3:1,2,3,4,5,6", "unb:1,2,3"}, made, message))
-      << message;
+  cli::TDeriveOptions derive;
+  derive.Texts = {"s3:1,2,3,4,5,6", "unb:1,2,3"};
+  ASSERT_TRUE(cli::CheckDerived(derive, message)) << message;
+  ASSERT_TRUE(cli::AddDerivedCurves(*window, derive, made, message)) << message;
   ASSERT_EQ(made.size(), 2u);
   ASSERT_EQ(window->RowCount(), rows + 2);
   const auto& strips = window->ZirGraphs();
@@ -203,4 +207,70 @@ TEST_F(CliDerive, EachDerivedCurveGetsAStripAtTheEnd) {
   EXPECT_NEAR(v, 1.5, 1e-4);
   EXPECT_LE(made[0]->MinValue(), v);
   EXPECT_GE(made[0]->MaxValue(), v);
+}
+
+// The loop impedance of an earth fault over time, with the line data's kL: bolted, one and a
+// half cycles after inception the loop measures the line up to the fault. Its R is the
+// network's, its unit ohms; without --line the earth loop is refused before the record is read,
+// and a phase loop needs none.
+TEST_F(CliDerive, LoopImpedanceWithTheLineData) {
+  TempDir dir;
+  gen::FaultCase c;
+  c.type = gen::FaultType::BG;
+  c.distance = 0.4;
+  c.faultResistance = 0.01;
+  c.durationMs = 300;
+  c.dcOffset = false;  // a full-cycle transform passes some of a decaying offset
+  c.dataType = gen::DataType::Float32;
+  const std::string record = dir.File("bg.cfg");
+  ASSERT_EQ(gen::WriteFaultRecord(c, record, gen::LineEnd::S), "");
+  std::ostringstream line;
+  line.precision(17);
+  line << c.line.z1PerKm.real() << ',' << c.line.z1PerKm.imag() << ',' << c.line.z0PerKm.real()
+       << ',' << c.line.z0PerKm.imag() << ',' << c.line.lengthKm;
+  const Result r = Run(cli::RunCsv, {record, "--derive", "z:1,2,3,4,5,6,7:BG", "--derive",
+                                     "r:1,2,3,4,5,6:BG", "--line", line.str()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string row;
+  std::getline(lines, row);
+  EXPECT_NE(row.find(",CB,Z(BG),R(BG)\r"), std::string::npos) << row;
+  const std::complex<double> want = c.distance * c.line.Z1();
+  const double at = c.inceptionMs + 30.0;  // the sample at or just after it
+  bool seen = false;
+  while (!seen && std::getline(lines, row)) {
+    const std::vector<std::string> f = Fields(row);
+    if (std::stod(f[0]) < at - 1e-9) continue;
+    seen = true;
+    ASSERT_EQ(f.size(), 12u) << row;
+    EXPECT_NEAR(std::stod(f[10]), std::abs(want), 0.01 * std::abs(want)) << row;
+    EXPECT_NEAR(std::stod(f[11]), want.real(), 0.01 * std::abs(want)) << row;
+  }
+  EXPECT_TRUE(seen);
+
+  // The refusal names the loop and what it needs; nothing is printed.
+  const Result refused = Run(cli::RunCsv, {record, "--derive", "z:1,2,3,4,5,6:AG"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind("--derive \"z:1,2,3,4,5,6:AG\": the earth loop AG needs the line "
+                              "data for its factor kL: --line \"R1,X1,R0,X0,LENGTH\"",
+                              0),
+            0u)
+      << refused.err;
+  const Result badLine =
+      Run(cli::RunMeasure, {record, "--type", "value", "--channel", "1", "--derive",
+                            "x:1,2,3,4,5,6:AG", "--line", "0.03,0.3,0.1"});
+  EXPECT_EQ(badLine.status, 2);
+  EXPECT_EQ(badLine.err.rfind("--line \"0.03,0.3,0.1\": ", 0), 0u) << badLine.err;
+  // A phase loop (channel 10, after the 7 analog and 2 digital channels), and the currents the
+  // other way round flip its reactance's sign.
+  const Result ahead = Run(cli::RunMeasure, {record, "--type", "value", "--channel", "10", "--left",
+                                             "30", "--derive", "x:1,2,3,4,5,6:AB"});
+  const Result back =
+      Run(cli::RunMeasure, {record, "--type", "value", "--channel", "10", "--left", "30",
+                            "--derive", "x:1,2,3,4,5,6:AB", "--reverse-current"});
+  ASSERT_EQ(ahead.status, 0) << ahead.err;
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_NEAR(std::stod(back.out), -std::stod(ahead.out), 1e-9 * std::fabs(std::stod(ahead.out)));
+  EXPECT_NE(std::stod(ahead.out), 0.0);
 }

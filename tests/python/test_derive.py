@@ -55,7 +55,7 @@ ALL_KINDS = [
     "rms:1", "mag:4", "angle:2:1", "h:4:3", "hpct:4:0", "thd:4", "seq0:4,5,6", "seq1:1,2,3",
     "seq2:4,5,6", "seq0angle:4,5,6", "seq2angle:1,2,3", "unb:1,2,3", "p:1,4", "q:1,4", "s:1,4",
     "pf:1,4", "p3:1,2,3,4,5,6", "q3:1,2,3,4,5,6", "s3:1,2,3,4,5,6", "pf3:1,2,3,4,5,6",
-    "freq:1", "rocof:1",
+    "freq:1", "rocof:1", "z:1,2,3,4,5,6:BC", "x:1,2,3,4,5,6:AB",
 ]  # fmt: skip
 CASES = (
     [("even", text) for text in ALL_KINDS]
@@ -206,3 +206,30 @@ def test_a_channel_of_another_record_is_refused(records):
     with tavlon.open(records["even"]) as one, tavlon.open(records["uneven"]) as other:
         with pytest.raises(ValueError, match="another record"):
             one.derive("rms", other.analog[0])
+
+
+LINE = "0.03,0.3,0.1,1.0,100"
+
+
+def test_loops_take_the_line_data_and_the_current_direction(cli, records):
+    """An earth loop needs the line text --line takes; the loop named as param is the text's;
+    reversed currents turn the impedance round."""
+    path = records["even"]
+    done = cli("csv", path, "--derive", "z:1,2,3,4,5,6:AG", "--line", LINE)
+    assert done.returncode == 0, done.stderr
+    rows = list(csv.reader(io.StringIO(done.stdout.decode())))
+    printed = np.array([float(row[-1]) if row[-1] else math.nan for row in rows[1:]])
+    with tavlon.open(path) as record:
+        curve = record.derive("z", [1, 2, 3, 4, 5, 6], "AG", line=LINE)
+        assert curve["name"] == rows[0][-1] == "Z(AG)" and curve["unit"] == "\u03a9"
+        np.testing.assert_allclose(curve["values"], printed, rtol=1e-14, atol=0, equal_nan=True)
+        with pytest.raises(ValueError, match="the earth loop AG needs the line data"):
+            record.derive("z:1,2,3,4,5,6:AG")
+        with pytest.raises(ValueError, match="line"):
+            record.derive("z:1,2,3,4,5,6:AG", line="0.03,0.3")
+        with pytest.raises(TypeError, match="named"):
+            record.derive("x", [1, 2, 3, 4, 5, 6], 3)
+        ahead = record.derive("x:1,2,3,4,5,6:BG", line=LINE)["values"]
+        back = record.derive("x:1,2,3,4,5,6:BG", line=LINE, reverse_current=True)["values"]
+        assert not np.isnan(ahead).all()
+        np.testing.assert_allclose(back, -ahead, rtol=1e-12, equal_nan=True)

@@ -45,7 +45,9 @@ def test_help_texts_open_with_the_signature():
         "priority",
     ]
     assert "tavlon-cli summary" in tavlon.summary.__doc__
-    assert tavlon.Record.derive.__doc__.startswith("derive(kind, channels=None, param=None)")
+    assert tavlon.Record.derive.__doc__.startswith(
+        "derive(kind, channels=None, param=None, *, line=None, reverse_current=False)"
+    )
     assert tavlon.Record.measure.__doc__.startswith(
         "measure(kind, channel, left_ms, right_ms=None, second=None) -> float | None\n"
     )

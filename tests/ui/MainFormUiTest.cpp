@@ -17,11 +17,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUndoGroup>
 #include <QUrl>
 
 #include <filesystem>
@@ -517,6 +521,75 @@ class MainFormUiTest : public QObject {
     QCOMPARE(form.fcTipus(), fcNincs);
     QVERIFY(!form.Action(TCommandId::FormatCopyAction)->isChecked());
     QCOMPARE(w->Names()->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  // New Curve's "Over time" page: the phase currents picked as one set by their roles, the
+  // negative sequence named as the engine names it, in a strip after the selected one that
+  // becomes the selection; Undo takes it away. The loop kinds wait for line data.
+  void NewCurveOverTime() {
+    tavlon::test::TempDir dir;
+    gen::FaultCase c;
+    c.type = gen::FaultType::BC;
+    c.durationMs = 300;
+    const std::string cfg = dir.File("bc.cfg");
+    QCOMPARE(QString::fromStdString(gen::WriteFaultRecord(c, cfg, gen::LineEnd::S)), QString());
+    TMainForm form;
+    form.show();
+    QVERIFY(OpenAndWait(form, QString::fromStdString(cfg)));
+    RecordWindow* w = form.ActiveRecordWindow();
+    TMDIChild* m = w->Model();
+    const int curves = m->ZirCurves().Count();
+    const int rows = m->RowCount();
+    m->SetSelection(2, 2, 2);  // VC
+
+    bool checked = false;
+    QTimer::singleShot(0, [&form, &checked] {
+      KepzesDialog* d = form.NewCurveDialog();
+      d->Pages()->setCurrentIndex(1);
+      QVERIFY(d->isVisible());
+      // No line data: no loop impedances.
+      for (int i = 0; i < d->KindBox()->count(); ++i)
+        QVERIFY(d->KindBox()->itemText(i) !=
+                KepzesDialog::KindCaption(analysis::DerivedKind::Impedance));
+      // One curve's quantity starts from the selected strip's curve.
+      QCOMPARE(d->NewNames()->text(), QStringLiteral("RMS(VC)"));
+      const int negative =
+          d->KindBox()->findText(KepzesDialog::KindCaption(analysis::DerivedKind::Negative));
+      QVERIFY(negative >= 0);
+      d->KindBox()->setCurrentIndex(negative);
+      // The set the selected strip's curve belongs to comes first.
+      QCOMPARE(d->SourcesBox()->currentText(), QStringLiteral("Phase voltages (VA, VB, VC)"));
+      const int currents = d->SourcesBox()->findText(QStringLiteral("Phase currents (IA, IB, IC)"));
+      QVERIFY(currents >= 0);
+      d->SourcesBox()->setCurrentIndex(currents);
+      QVERIFY(!d->PickerBox(0)->isVisible());
+      QCOMPARE(d->NewNames()->text(), QStringLiteral("I2(IA,IB,IC)"));
+      QVERIFY(d->OkButton()->isEnabled());
+      checked = true;
+      d->TryOk();
+    });
+    form.Action(TCommandId::Kepzes)->trigger();
+    QVERIFY(checked);
+    QCOMPARE(m->ZirCurves().Count(), curves + 1);
+    QCOMPARE(m->RowCount(), rows + 1);
+    const TZirCurve& made = *m->ZirGraphs()[3]->ZirCurve(0);
+    QCOMPARE(QString::fromStdString(made.Name()), QStringLiteral("I2(IA,IB,IC)"));
+    QCOMPARE(QString::fromStdString(made.Units()), QStringLiteral("A"));
+    QCOMPARE(QString::fromStdString(made.Derived()), QStringLiteral("seq2:4,5,6"));
+    QCOMPARE(m->FirstSel(), 3);
+    // A phase-to-phase fault: the negative sequence current is there during it, not before.
+    double before = -1, during = -1;
+    for (int i = 0; i < made.PointCount(); ++i) {
+      double v;
+      if (made.X(i) < -30 && made.ValidY(i, v)) before = v;
+      if (made.X(i) < 40 && made.ValidY(i, v)) during = v;
+    }
+    QVERIFY(before >= 0 && before < 1);
+    QVERIFY(during > 100);
+
+    form.UndoGroup()->undo();
+    QCOMPARE(m->ZirCurves().Count(), curves);
+    QCOMPARE(m->RowCount(), rows);
   }
 
   void SaveAsNamesFollowTheFileType() {
