@@ -48,6 +48,8 @@ int RunAnalyze(int argc, char** argv, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  // Without roles given, the ones the record keeps (its window's, in its side file).
+  if (options.roles.empty()) options.roles = document.Roles;
   const analysis::AnalysisResult result = analysis::Analyze(AnalysisInputFrom(document), options);
   out << analysis::ToJson(result).dump(2) << '\n';
   return 0;

@@ -36,18 +36,9 @@ bool CheckDerived(TDeriveOptions& o, std::string& message) {
   }
   for (const std::string& text : o.Texts) {
     std::string error;
-    const analysis::DerivedRequest request = analysis::ParseDerived(text, error);
+    analysis::ParseDerived(text, error);
     if (!error.empty()) {
       message = "--derive " + error;
-      return false;
-    }
-    const bool loop = request.kind == analysis::DerivedKind::Resistance ||
-                      request.kind == analysis::DerivedKind::Reactance ||
-                      request.kind == analysis::DerivedKind::Impedance;
-    if (loop && analysis::IsEarthLoop(request.param) && !o.Options.residualFactor) {
-      message = "--derive \"" + text + "\": the earth loop " +
-                analysis::kDerivedLoops[request.param] +
-                " needs the line data for its factor kL: --line \"R1,X1,R0,X0,LENGTH\"";
       return false;
     }
   }
@@ -59,6 +50,14 @@ bool AddDerivedCurves(TMDIChild& window, const TDeriveOptions& o,
   if (o.Texts.empty()) return true;
   // The markers' one-cycle measurements and the derived curves share their cycle.
   const double frequency = window.UsedFrequency();
+  // Without --line, the line the record keeps; its current direction counts as given.
+  analysis::DerivedOptions options = o.Options;
+  double lineOhms = o.LineOhms;
+  if (o.Line.empty()) {
+    options = DerivedOptionsOf(window.LineJson(), o.ReverseCurrent);
+    lineOhms = LineImpedanceOf(window.LineJson());
+  }
+  options.reverseCurrent = o.ReverseCurrent || window.ReverseCurrent();
   for (const std::string& text : o.Texts) {
     std::string error;
     const analysis::DerivedRequest request = analysis::ParseDerived(text, error);
@@ -66,9 +65,18 @@ bool AddDerivedCurves(TMDIChild& window, const TDeriveOptions& o,
       message = "--derive " + error;
       return false;
     }
+    const bool loop = request.kind == analysis::DerivedKind::Resistance ||
+                      request.kind == analysis::DerivedKind::Reactance ||
+                      request.kind == analysis::DerivedKind::Impedance;
+    if (loop && analysis::IsEarthLoop(request.param) && !options.residualFactor) {
+      message = "--derive \"" + text + "\": the earth loop " +
+                analysis::kDerivedLoops[request.param] +
+                " needs the line data for its factor kL: --line \"R1,X1,R0,X0,LENGTH\"";
+      return false;
+    }
     std::unique_ptr<TZirCurve> curve =
-        MakeDerivedCurve(request, window.ZirCurves(), frequency, o.Options,
-                         static_cast<int32_t>(window.Settings().DefCalcColor), error, o.LineOhms);
+        MakeDerivedCurve(request, window.ZirCurves(), frequency, options,
+                         static_cast<int32_t>(window.Settings().DefCalcColor), error, lineOhms);
     if (!curve) {
       message = "--derive \"" + text + "\": " + error;
       return false;

@@ -24,7 +24,7 @@ struct TDeriveOptions {
 bool TakeDeriveOption(const std::string& option, const std::string& value, TDeriveOptions& o);
 
 // Checks the texts and the line data before a record is read, and fills o.Options: false with
-// the message of the first fault (a bad text, a bad line, an earth loop without a line).
+// the message of the first fault (a bad text, a bad line).
 bool CheckDerived(TDeriveOptions& o, std::string& message);
 
 // Computes the curve of each "KIND:CHANNELS[:PARAM]" text from the window's curves at the
@@ -32,8 +32,10 @@ bool CheckDerived(TDeriveOptions& o, std::string& message);
 // ("RMS(UA)", "P(UA,IA)", "Z(AG)", …), in a strip of its own after the window's strips; `made`
 // gets them in order. Channel numbers are the curves' identifiers, as those of --calc are: the
 // record's channels from 1, then the curves added before (--calc, then earlier --derive texts).
-// False with a message when a text names a channel the window lacks or a digital one, or cannot
-// be computed.
+// Without --line the earth loops take the line the window's record keeps; the record's reversed
+// current direction counts as --reverse-current. False with a message when a text names a
+// channel the window lacks or a digital one, an earth loop has no line, or a curve cannot be
+// computed.
 bool AddDerivedCurves(TMDIChild& window, const TDeriveOptions& o,
                       std::vector<const TZirCurve*>& made, std::string& message);
 

@@ -11,6 +11,7 @@
 #include "analysis/Location.h"
 #include "app/CliCommands.h"
 #include "app/CliRecord.h"
+#include "session/LineSetup.h"
 #include "session/RecordAnalysis.h"
 
 namespace tavlon::cli {
@@ -86,19 +87,17 @@ int RunLocate(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!problem.empty()) err << problem << '\n';
     return 2;
   }
-  if (lineText.empty()) {
-    err << "locate needs the line data: --line R1,X1,R0,X0,LENGTH (ohm/km, km)\n";
-    return 2;
-  }
   analysis::LineData line;
-  line.name = lineName;
-  line.unit = miles ? analysis::LengthUnit::Mile : analysis::LengthUnit::Km;
-  line.total = total;
-  line.secondary = secondary;
-  problem = analysis::ParseLine(lineText, line);
-  if (!problem.empty()) {
-    err << "--line \"" << lineText << "\": " << problem << '\n';
-    return 2;
+  if (!lineText.empty()) {
+    line.name = lineName;
+    line.unit = miles ? analysis::LengthUnit::Mile : analysis::LengthUnit::Km;
+    line.total = total;
+    line.secondary = secondary;
+    problem = analysis::ParseLine(lineText, line);
+    if (!problem.empty()) {
+      err << "--line \"" << lineText << "\": " << problem << '\n';
+      return 2;
+    }
   }
   if (options.remoteSource.has_value() != options.localSource.has_value())
     err << "the correction angle needs both --local-source and --remote-source: not used\n";
@@ -109,10 +108,29 @@ int RunLocate(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << message << '\n';
     return 1;
   }
+  // Without --line, the line the record keeps (set in its window), with its sources unless
+  // they are given here.
+  if (lineText.empty()) {
+    std::string why;
+    const std::optional<LineSetup> kept = KeptLineSetup(document.LineJson, &why);
+    if (!kept) {
+      if (!why.empty()) err << record << ": the line kept with the record: " << why << '\n';
+      err << "locate needs the line data: --line R1,X1,R0,X0,LENGTH (ohm/km, km)\n";
+      return 2;
+    }
+    line = kept->line;
+    if (!lineName.empty()) line.name = lineName;
+    if (!options.localSource && !options.remoteSource) {
+      options.localSource = kept->localSource;
+      options.remoteSource = kept->remoteSource;
+    }
+  }
+  // The direction the record keeps counts as given.
+  reverse = reverse || document.ReverseCurrent;
   const analysis::RecordInput input = AnalysisInputFrom(document);
   if (!RolesFit("--roles", roles, input, err)) return 2;
   analysis::AnalysisOptions analysisOptions;
-  analysisOptions.roles = roles;
+  analysisOptions.roles = roles.empty() ? document.Roles : roles;
   const analysis::AnalysisResult result = analysis::Analyze(input, analysisOptions);
   const analysis::Terminal local{&input, &result, reverse};
 
@@ -132,9 +150,10 @@ int RunLocate(int argc, char** argv, std::ostream& out, std::ostream& err) {
   const analysis::RecordInput otherInput = AnalysisInputFrom(otherDocument);
   if (!RolesFit("--other-roles", otherRoles, otherInput, err)) return 2;
   analysis::AnalysisOptions otherOptions;
-  otherOptions.roles = otherRoles;
+  otherOptions.roles = otherRoles.empty() ? otherDocument.Roles : otherRoles;
   const analysis::AnalysisResult otherResult = analysis::Analyze(otherInput, otherOptions);
-  const analysis::Terminal remote{&otherInput, &otherResult, otherReverse};
+  const analysis::Terminal remote{&otherInput, &otherResult,
+                                  otherReverse || otherDocument.ReverseCurrent};
   print(&remote);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "analysis/RelayZones.h"
 #include "app/CliCommands.h"
 #include "app/CliRender.h"
+#include "session/LineSetup.h"
 #include "shell/DataFolder.h"
 #include "shell/Language.h"
 #include "shell/OptionsDlg.h"
@@ -115,11 +116,6 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
   };
   if (!ReadOptions(argc, argv, 2, {"--reverse-current"}, take, err)) return 2;
 
-  if (!otherEnd.empty() && !line) {
-    err << "--other-end needs --line: the other end's record serves the fault location\n";
-    return 2;
-  }
-
   if (!zonesFile.empty()) {
     analysis::ZoneSet zones;
     const std::string problem = analysis::ReadZonesFile(zonesFile, zones);
@@ -137,6 +133,19 @@ int RunReport(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (!window) {
     err << message << '\n';
     return 1;
+  }
+  // Without --line, the line the record keeps (set in its window) with its sources; the
+  // current direction it keeps counts as given.
+  if (!line) {
+    if (const std::optional<LineSetup> kept = KeptLineSetup(window->LineJson())) {
+      line = kept->line;
+      job.location = LocationOptionsOf(*kept);
+    }
+  }
+  job.reverseCurrent = job.reverseCurrent || window->ReverseCurrent();
+  if (!otherEnd.empty() && !line) {
+    err << "--other-end needs --line: the other end's record serves the fault location\n";
+    return 2;
   }
   job.fileName = record;
   job.line = line;

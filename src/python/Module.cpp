@@ -23,6 +23,7 @@
 #include "python/Batch.h"
 #include "python/Record.h"
 #include "recordwindow/Vektor.h"
+#include "session/LineSetup.h"
 #include "session/RecordAnalysis.h"
 #include "support/Calendar.h"
 #include "support/TextHelpers.h"
@@ -440,7 +441,9 @@ void BindAnalysis(py::class_<Record>& r) {
         {
           py::gil_scoped_release unlocked;
           const analysis::RecordInput input = AnalysisInputFrom(data->Loaded);
-          if (!options.roles.empty()) {
+          if (options.roles.empty()) {
+            options.roles = data->Loaded.Roles;
+          } else {
             analysis::Roles parsed;
             std::string problem = analysis::ParseRoles(options.roles, parsed);
             if (problem.empty()) problem = analysis::CheckRoles(parsed, input);
@@ -461,44 +464,64 @@ The automatic fault analysis, the same object ``tavlon-cli analyze`` prints: ``f
 type, phases, earthed, currents, voltages, trip and breaker times) and ``notes``.
 
 roles: ``"VA=1,VB=2,VC=3,IA=4,IB=5,IC=6,IN=7,TRIP=D1,CB=D2"`` (analog channels from 1, digital
-ones as D1, D2, ...) instead of the roles found from the channels; ValueError when it does not
-fit the record.)");
+ones as D1, D2, ...) instead of the roles the record keeps (set in its window) or, without
+those, the ones found from the channels; ValueError when it does not fit the record.)");
   r.def(
       "locate",
-      [](const Record& rec, const std::string& line, const py::object& otherEnd,
+      [](const Record& rec, const std::optional<std::string>& line, const py::object& otherEnd,
          const std::optional<std::string>& roles, bool reverseCurrent) {
+        const std::shared_ptr<const RecordData> data = rec.Share();
         analysis::LineData lineData;
-        if (const std::string problem = analysis::ParseLine(line, lineData); !problem.empty())
-          throw py::value_error("line \"" + line + "\": " + problem);
+        analysis::LocationOptions locationOptions;
+        if (line) {
+          if (const std::string problem = analysis::ParseLine(*line, lineData); !problem.empty())
+            throw py::value_error("line \"" + *line + "\": " + problem);
+        } else {
+          // The line the record keeps (set in its window), with its sources.
+          std::string problem = "the record keeps no line data";
+          const std::optional<LineSetup> kept = KeptLineSetup(data->Loaded.LineJson, &problem);
+          if (!kept)
+            throw py::value_error("locate needs the line data (line=\"R1,X1,R0,X0,LENGTH\"): " +
+                                  problem);
+          lineData = kept->line;
+          locationOptions = LocationOptionsOf(*kept);
+        }
         std::shared_ptr<const RecordData> other;
         if (!otherEnd.is_none()) other = py::cast<const Record&>(otherEnd).Share();
-        const std::shared_ptr<const RecordData> data = rec.Share();
         nlohmann::json json;
         {
           py::gil_scoped_release unlocked;
           analysis::AnalysisOptions options;
-          options.roles = roles.value_or("");
+          options.roles = roles.value_or(data->Loaded.Roles);
           const analysis::RecordInput input = AnalysisInputFrom(data->Loaded);
           const analysis::AnalysisResult result = analysis::Analyze(input, options);
-          const analysis::Terminal local{&input, &result, reverseCurrent};
+          const analysis::Terminal local{&input, &result,
+                                         reverseCurrent || data->Loaded.ReverseCurrent};
           if (other) {
             const analysis::RecordInput otherInput = AnalysisInputFrom(other->Loaded);
-            const analysis::AnalysisResult otherResult = analysis::Analyze(otherInput);
-            const analysis::Terminal remote{&otherInput, &otherResult, false};
-            json = analysis::ToJson(analysis::Locate(local, lineData, {}, &remote), lineData);
+            analysis::AnalysisOptions otherOptions;
+            otherOptions.roles = other->Loaded.Roles;
+            const analysis::AnalysisResult otherResult =
+                analysis::Analyze(otherInput, otherOptions);
+            const analysis::Terminal remote{&otherInput, &otherResult,
+                                            other->Loaded.ReverseCurrent};
+            json = analysis::ToJson(analysis::Locate(local, lineData, locationOptions, &remote),
+                                    lineData);
           } else {
-            json = analysis::ToJson(analysis::Locate(local, lineData, {}, nullptr), lineData);
+            json = analysis::ToJson(analysis::Locate(local, lineData, locationOptions, nullptr),
+                                    lineData);
           }
         }
         return FromJson(json);
       },
-      py::arg("line"), py::kw_only(), py::arg("other_end") = py::none(),
+      py::arg("line") = py::none(), py::kw_only(), py::arg("other_end") = py::none(),
       py::arg("roles") = py::none(), py::arg("reverse_current") = false,
-      R"(locate(line, *, other_end=None, roles=None, reverse_current=False) -> dict
+      R"(locate(line=None, *, other_end=None, roles=None, reverse_current=False) -> dict
 
 The fault location of every event, the same object ``tavlon-cli locate`` prints. line:
-``"R1,X1,R0,X0,LENGTH"`` (ohm/km, km); other_end: the Record of the line's other end for the
-two-ended methods.)");
+``"R1,X1,R0,X0,LENGTH"`` (ohm/km, km); without it the line the record keeps (set in its window),
+ValueError when it keeps none; other_end: the Record of the line's other end for the two-ended
+methods. Each record's kept roles and reversed current direction count as given.)");
 }
 
 void BindMeasurements(py::class_<Record>& r) {
@@ -660,8 +683,11 @@ py::dict Derive(const Record& rec, const std::string& kind, const py::object& ch
   std::string error;
   const analysis::DerivedRequest request = analysis::ParseDerived(text, error);
   if (!error.empty()) throw py::value_error(error);
-  analysis::DerivedOptions options;
-  options.reverseCurrent = reverseCurrent;
+  // Without line, the line the record keeps (set in its window); its reversed current direction
+  // counts as given.
+  analysis::DerivedOptions options =
+      DerivedOptionsOf(line ? std::string() : data->Loaded.LineJson, reverseCurrent);
+  options.reverseCurrent = reverseCurrent || data->Loaded.ReverseCurrent;
   if (line) {
     analysis::LineData lineData;
     std::string problem = analysis::ParseLine(*line, lineData);
@@ -733,8 +759,9 @@ text as tavlon-cli takes it, ``"KIND:CHANNELS[:PARAM]"`` such as ``"h:4:2"`` or
 ``"z:1,2,3,4,5,6:AG"``, without ``channels``.
 
 line: ``"R1,X1,R0,X0,LENGTH"`` in ohm/km and km as ``tavlon-cli --line`` takes it; the earth
-loops need it for kL = (Z0 - Z1) / (3 Z1). reverse_current: the currents count the other way
-(transformers pointing into the bus), for the power and loop kinds.
+loops need it for kL = (Z0 - Z1) / (3 Z1); without it they take the line the record keeps (set
+in its window). reverse_current: the currents count the other way (transformers pointing into
+the bus), for the power and loop kinds; a record that keeps that direction counts so anyway.
 
 channels: one analog channel or a sequence of them, each a Channel of this record, its name,
 or its number from 1 as tavlon-cli counts them. The curve is computed at the frequency the

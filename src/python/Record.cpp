@@ -118,6 +118,8 @@ std::unique_ptr<TMDIChild> WindowOf(const RecordData& record) {
   copy.DataType = from.DataType;
   copy.Encoding = from.Encoding;
   copy.Roles = from.Roles;
+  copy.LineJson = from.LineJson;
+  copy.ReverseCurrent = from.ReverseCurrent;
   copy.MeasuredFrequency = from.MeasuredFrequency;
   copy.EredetiJelDb = from.EredetiJelDb;
   copy.JelIDMax = from.JelIDMax;

@@ -83,6 +83,15 @@ analysis::LocationOptions LocationOptionsOf(const LineSetup& setup) {
   return options;
 }
 
+std::optional<LineSetup> KeptLineSetup(std::string_view text, std::string* problem) {
+  if (text.empty()) return std::nullopt;
+  LineSetup setup;
+  const std::string why = ReadLineSetup(text, setup);
+  if (why.empty()) return setup;
+  if (problem) *problem = why;
+  return std::nullopt;
+}
+
 std::optional<StationLine> ReadStationLine(TUserStore& store, std::string_view station,
                                            std::string_view device) {
   if (Trim(station).empty()) return std::nullopt;

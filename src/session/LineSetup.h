@@ -36,6 +36,10 @@ std::string ReadLineSetup(std::string_view text, LineSetup& setup);
 // The location options the sources give.
 analysis::LocationOptions LocationOptionsOf(const LineSetup& setup);
 
+// The line a record keeps with it (the LineSetupText of its side file or template): nothing
+// when it keeps none, or when the text does not read (then `problem` says why, when given).
+std::optional<LineSetup> KeptLineSetup(std::string_view text, std::string* problem = nullptr);
+
 // What the per-user store keeps for one station and recorder.
 struct StationLine {
   std::string lineJson;  // LineSetupText, empty for none

@@ -22,6 +22,7 @@
 
 #include "analysis/Analysis.h"
 #include "analysis/Location.h"
+#include "session/LineSetup.h"
 #include "session/RecordAnalysis.h"
 #include "session/RecordDocument.h"
 #include "shell/RecordOpening.h"
@@ -262,9 +263,19 @@ std::vector<SummaryRow> SummariseEntry(const SummaryEntry& entry, const SummaryO
     if (result.events.empty()) return {base};
 
     std::vector<double> distances(result.events.size(), kNoValue);
-    if (options.line) {
-      const analysis::Terminal local{&input, &result, false};
-      const analysis::LocationResult location = analysis::Locate(local, *options.line);
+    // The line given for every record, else the one this record keeps (with its sources); the
+    // current direction is always the record's own.
+    std::optional<analysis::LineData> line = options.line;
+    analysis::LocationOptions locationOptions;
+    if (!line) {
+      if (const std::optional<LineSetup> kept = KeptLineSetup(record.LineJson)) {
+        line = kept->line;
+        locationOptions = LocationOptionsOf(*kept);
+      }
+    }
+    if (line) {
+      const analysis::Terminal local{&input, &result, record.ReverseCurrent};
+      const analysis::LocationResult location = analysis::Locate(local, *line, locationOptions);
       for (const analysis::EventLocation& at : location.events)
         if (at.event < distances.size()) distances[at.event] = at.distanceKm;
     }

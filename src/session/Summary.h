@@ -25,7 +25,8 @@ struct SummaryOptions {
   bool recursive = false;          // folders with their subfolders
   int jobs = 0;                    // worker threads; 0: one per core
   std::string roles;               // a role text for every record (see analysis::ParseRoles)
-  // The line every record is taken to be on: its faults are then located.
+  // The line every record is taken to be on: its faults are then located (without it, on the
+  // line a record keeps with it, when it keeps one).
   std::optional<analysis::LineData> line;
 };
 

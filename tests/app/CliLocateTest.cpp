@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,10 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CliCommands.h"
+#include "app/CliRecord.h"
 #include "common/CliFixture.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
 #include "recgen/RecordGenerator.h"
+#include "session/LineSetup.h"
 
 using namespace tavlon;
 using tavlon::test::TempDir;
@@ -223,4 +227,70 @@ TEST_F(CliLocate, RecordsItCannotOrCanOnlyWithHelpLocate) {
   j = nlohmann::json::parse(r.out);
   ASSERT_EQ(j["events"].size(), 1u);
   EXPECT_NEAR(j["events"][0]["distance_km"].get<double>(), want.distanceKm, 0.01 * c.line.lengthKm);
+}
+
+// What a record keeps from its window (the line with its sources, a reversed current direction,
+// the channel roles) counts where the command line does not give it, in every command that
+// analyses the record.
+TEST_F(CliLocate, TakesWhatTheRecordKeeps) {
+  TempDir dir;
+  gen::FaultCase c;
+  c.type = gen::FaultType::CA;
+  c.distance = 0.7;
+  c.faultResistance = 0.01;
+  const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
+  const double L = c.line.lengthKm;
+  // Currents the other way round, as a recorder with its transformers turned writes them.
+  gen::RecordPlan turned = gen::FaultRecordPlan(c, gen::LineEnd::S);
+  for (gen::AnalogChannel& a : turned.analog)
+    if (a.unit == "A") a.signal = [f = a.signal](double t) { return -f(t); };
+  const std::string cfg = dir.File("turned.cfg");
+  ASSERT_EQ(gen::WriteRecord(turned, cfg), "");
+
+  LineSetup setup;
+  ASSERT_EQ(analysis::ParseLine(LineText(c, 1, 1), setup.line), "");
+  {
+    std::string message;
+    const std::unique_ptr<TMDIChild> window = cli::ReadWindow(cfg, message);
+    ASSERT_TRUE(window) << message;
+    window->SetLineJson(LineSetupText(setup));
+    window->SetReverseCurrent(true);
+    // Phases A and B swapped by the roles: the C-A fault reads as B-C.
+    window->SetRoles("VA=2,VB=1,VC=3,IA=5,IB=4,IC=6");
+    ASSERT_TRUE(window->Save({}).Saved);
+  }
+
+  Result r = Run({cfg});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["events"].size(), 1u) << r.out;
+  EXPECT_EQ(j["events"][0]["type"], "BC");
+  EXPECT_NEAR(j["events"][0]["distance_km"].get<double>(), want.distanceKm, 0.01 * L) << r.out;
+
+  // Roles given on the command line win over the kept ones.
+  r = Run({cfg, "--roles", "VA=1,VB=2,VC=3,IA=4,IB=5,IC=6"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["events"].size(), 1u) << r.out;
+  EXPECT_EQ(j["events"][0]["type"], "CA");
+
+  r = CliFixture::Run(cli::RunAnalyze, {cfg});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["events"][0]["type"], "BC") << r.out;
+
+  r = CliFixture::Run([](int argc, char** argv, std::ostream& out,
+                         std::ostream& err) { return cli::RunSummary(argc, argv, out, err); },
+                      {cfg, "--out", dir.File("rows.jsonl")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream rows(dir.File("rows.jsonl"));
+  std::string row;
+  ASSERT_TRUE(std::getline(rows, row));
+  const auto summary = nlohmann::json::parse(row);
+  EXPECT_EQ(summary["type"], "BC") << row;
+  EXPECT_NEAR(summary["distance_km"].get<double>(), want.distanceKm, 0.01 * L) << row;
+
+  // The earth loop of a derived curve finds its factor kL in the kept line.
+  r = CliFixture::Run(cli::RunCsv, {cfg, "--derive", "z:1,2,3,4,5,6:AG"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(r.out.empty());
 }

@@ -2,6 +2,7 @@
 known signals, and the engine's messages as ValueError."""
 
 import csv
+import json
 import io
 import math
 
@@ -233,3 +234,28 @@ def test_loops_take_the_line_data_and_the_current_direction(cli, records):
         back = record.derive("x:1,2,3,4,5,6:BG", line=LINE, reverse_current=True)["values"]
         assert not np.isnan(ahead).all()
         np.testing.assert_allclose(back, -ahead, rtol=1e-12, equal_nan=True)
+
+
+def test_what_the_record_keeps_counts(cli, tmp_path):
+    """The line and the reversed current direction a record keeps from its window (its side
+    file) serve derive and locate without arguments, and a saved copy keeps them."""
+    path = three_phases(tmp_path / "kept.cfg", 1000.0)
+    with tavlon.open(path) as plain:
+        with pytest.raises(ValueError, match="the record keeps no line data"):
+            plain.locate()
+    path.with_suffix(".inf").write_text(
+        '[KX Line]\r\nLine={"r1":0.03,"x1":0.3,"r0":0.1,"x0":1.0,"length":100}\r\n'
+        "ReverseCurrent=1\r\n"
+    )
+    for opened in (path, tmp_path / "copy.cfg"):
+        with tavlon.open(opened) as record:
+            # The saved copy's samples are rounded to its data type: each copy against itself.
+            given = record.derive("x:1,2,3,4,5,6:AG", line=LINE, reverse_current=True)["values"]
+            assert np.nanmax(np.abs(given)) > 0
+            np.testing.assert_array_equal(record.derive("x:1,2,3,4,5,6:AG")["values"], given)
+            assert record.locate() == record.locate(LINE, reverse_current=True)
+            if opened == path:
+                record.save(tmp_path / "copy.cfg")
+    done = cli("locate", tmp_path / "copy.cfg")
+    assert done.returncode == 0, done.stderr
+    assert json.loads(done.stdout)["length_km"] == 100
