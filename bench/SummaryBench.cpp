@@ -1,7 +1,9 @@
 // Speed of the batch summary against reading the same bytes: 1000 fault records of about 1 MB
 // (7 analog and 2 digital channels, 10 s at 4 kHz, BINARY) summarised on every core, and the
-// same files read by `cat`. The ratio of the two times is what reading and analysing costs
-// beyond getting the bytes. Both run with the files in the page cache.
+// same files read by `cat`, and the analysis alone of the same records (each of the ten kinds
+// read once, then analysed a hundred times in memory). The goal: the summary at 80 % of the
+// speed of `cat` plus the analysis, i.e. its time at most (cat + analysis) / 0.8. All run with
+// the files in the page cache.
 //
 //   build/bench/summary_bench [--benchmark_repetitions=3]
 #include <benchmark/benchmark.h>
@@ -12,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Analysis.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
+#include "recordwindow/RecordLoad.h"
+#include "session/RecordAnalysis.h"
+#include "session/RecordDocument.h"
 #include "session/Summary.h"
 
 namespace {
@@ -76,6 +82,38 @@ void Cat(benchmark::State& state) {
   state.SetBytesProcessed(f.bytes * static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(Cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The analysis of the thousand records without their reading: what the summary must do beyond
+// getting the bytes.
+void Analysis(benchmark::State& state) {
+  Folder& f = Records();
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  std::vector<tavlon::TLoadedRecord> read(kVariants);
+  for (int v = 0; v < kVariants; ++v) {
+    tavlon::TRecordWindowSettings settings;
+    const std::string message = tavlon::LoadRecordDocument(
+        f.dir.File("v" + std::to_string(v) + ".cfg"), settings, false, {}, read[v]);
+    if (!message.empty()) {
+      state.SkipWithError(message.c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (int k = 0; k < kRecords; ++k) {
+      const tavlon::TLoadedRecord& r = read[static_cast<size_t>(k % kVariants)];
+      tavlon::analysis::AnalysisOptions options;
+      options.roles = r.Roles;
+      const tavlon::analysis::AnalysisResult result =
+          tavlon::analysis::Analyze(tavlon::AnalysisInputFrom(r), options);
+      if (result.events.empty()) state.SkipWithError("a fault was not found");
+      benchmark::DoNotOptimize(result.events.data());
+    }
+  }
+}
+BENCHMARK(Analysis)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void Summary(benchmark::State& state) {
   Folder& f = Records();
