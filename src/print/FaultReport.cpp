@@ -13,6 +13,7 @@
 #include "curves/ZirCurve.h"
 #include "curves/ZirCurves.h"
 #include "print/RxDiagram.h"
+#include "print/TextWrap.h"
 #include "records/RogzIdo.h"
 #include "recordwindow/MDIChild.h"
 #include "recordwindow/RecordView.h"
@@ -226,40 +227,7 @@ class Report {
 
 std::vector<std::string> Report::Wrap(TCanvasFont font, const std::string& text, int width) {
   canvas_.SetFont(font);
-  std::vector<std::string> lines;
-  std::string line;
-  size_t i = 0;
-  while (i < text.size()) {
-    // The next word with the blanks before it; a word wider than the line is cut where the
-    // line ends, between whole UTF-8 characters.
-    size_t end = text.find(' ', i + 1);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(i, end - i);
-    if (canvas_.TextWidth(line + word) <= width) {
-      line += word;
-      i = end;
-      continue;
-    }
-    if (!line.empty()) {
-      lines.push_back(line);
-      line.clear();
-      i += text[i] == ' ' ? 1 : 0;
-      continue;
-    }
-    size_t cut = i + 1;
-    while (cut < end) {
-      size_t nextChar = cut + 1;
-      while (nextChar < end && (static_cast<unsigned char>(text[nextChar]) & 0xC0) == 0x80)
-        ++nextChar;
-      if (canvas_.TextWidth(text.substr(i, nextChar - i)) > width) break;
-      cut = nextChar;
-    }
-    while (cut < end && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
-    lines.push_back(text.substr(i, cut - i));
-    i = cut;
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(line);
-  return lines;
+  return WrapText(canvas_, text, width);
 }
 
 void Report::AddTitle() {

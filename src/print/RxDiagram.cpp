@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "print/TextWrap.h"
 #include "support/ExceptionW.h"
 #include "support/FormatSettings.h"
 #include "support/TextHelpers.h"
@@ -245,26 +246,6 @@ struct Rect {
     return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
   }
 };
-
-std::vector<std::string> Wrap(TCanvas& c, const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t end = text.find(' ', i + 1);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(i, end - i);
-    if (line.empty() || c.TextWidth(line + word) <= width) {
-      line += line.empty() && word[0] == ' ' ? word.substr(1) : word;
-    } else {
-      lines.push_back(line);
-      line = word[0] == ' ' ? word.substr(1) : word;
-    }
-    i = end;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 constexpr char kOhm[] = "\xCE\xA9";
 constexpr char kDegree[] = "\xC2\xB0";
@@ -591,7 +572,7 @@ void PaintRxDiagram(TCanvas& c, const RxDiagram& d, int left, int top, int width
     }
     std::vector<std::string> lines;
     for (const std::string& n : all)
-      for (const std::string& l : Wrap(c, "- " + n, width - U(8))) lines.push_back(l);
+      for (const std::string& l : WrapText(c, "- " + n, width - U(8))) lines.push_back(l);
     return lines;
   };
   const int bottomRoom = 2 * textH + U(6);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/GeneratedLine.h"
 #include "analysis/Location.h"
 #include "analysis/SampledPlan.h"
 #include "recgen/FaultNetwork.h"
@@ -45,15 +46,7 @@ std::unique_ptr<Recorded> Record(const gen::FaultCase& c, gen::LineEnd side) {
   return Record(gen::FaultRecordPlan(c, side));
 }
 
-LineData LineOf(const gen::FaultCase& c) {
-  LineData line;
-  line.r1 = c.line.z1PerKm.real();
-  line.x1 = c.line.z1PerKm.imag();
-  line.r0 = c.line.z0PerKm.real();
-  line.x0 = c.line.z0PerKm.imag();
-  line.length = c.line.lengthKm;
-  return line;
-}
+using tavlon::test::LineOf;
 
 // The sources as seen from one end: its own behind it, the other's beyond the line.
 LocationOptions SourcesOf(const gen::FaultCase& c, gen::LineEnd side) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/GeneratedLine.h"
 #include "analysis/Location.h"
 #include "analysis/SampledPlan.h"
 #include "print/RxDiagram.h"
@@ -23,15 +24,7 @@ namespace {
 
 using Z = std::complex<double>;
 
-LineData LineOf(const gen::FaultCase& c) {
-  LineData line;
-  line.r1 = c.line.z1PerKm.real();
-  line.x1 = c.line.z1PerKm.imag();
-  line.r0 = c.line.z0PerKm.real();
-  line.x0 = c.line.z0PerKm.imag();
-  line.length = c.line.lengthKm;
-  return line;
-}
+using tavlon::test::LineOf;
 
 int LoopIndex(const std::string& name) {
   for (size_t k = 0; k < AllLoops().size(); ++k)
