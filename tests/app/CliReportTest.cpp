@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CliCommands.h"
+#include "common/PdfTools.h"
 #include "common/TempDir.h"
 #include "print/FaultReport.h"
 #include "recgen/FaultNetwork.h"
@@ -25,60 +26,13 @@
 #include "support/Version.h"
 
 using namespace tavlon;
+using tavlon::test::Have;
+using tavlon::test::PdfPageSizes;
+using tavlon::test::PdfPageTexts;
 using tavlon::test::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A tool's standard output; empty when it fails.
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    if (::pclose(p) != 0) text.clear();
-  }
-  return text;
-}
-
-std::string Quoted(const std::string& path) {
-  return "'" + path + "'";
-}
-
-// The text of each page (pdftotext ends every page with a form feed).
-std::vector<std::string> PageTexts(const std::string& pdf) {
-  const std::string text = Output("pdftotext -layout " + Quoted(pdf) + " -");
-  std::vector<std::string> pages;
-  size_t start = 0;
-  for (size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', start)) {
-    pages.push_back(text.substr(start, ff - start));
-    start = ff + 1;
-  }
-  return pages;
-}
-
-// Each page's width and height in points, from pdfinfo's "Page    1 size: 595 x 842 pts" lines.
-std::vector<std::pair<double, double>> PageSizes(const std::string& pdf, size_t pages) {
-  const std::string info = Output("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(pdf));
-  std::vector<std::pair<double, double>> sizes;
-  std::istringstream lines(info);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("Page", 0) != 0) continue;
-    const size_t at = line.find(" size:");
-    if (at == std::string::npos) continue;
-    std::istringstream fields(line.substr(at + 6));
-    double w = 0, h = 0;
-    std::string by, unit;
-    if (fields >> w >> by >> h >> unit && by == "x" && unit == "pts") sizes.emplace_back(w, h);
-  }
-  return sizes;
-}
 
 // The numbers with a decimal point in a text ("-12.5", "3.25"), in their order.
 std::vector<double> Numbers(const std::string& text) {
@@ -153,7 +107,7 @@ TEST_F(Report, TheTextLayerHoldsTheAnalysisAndTheFooters) {
   const std::string pdf = dir.File("report.pdf");
   std::string err;
   ASSERT_EQ(Run({cfg, pdf}, &err), 0) << err;
-  const std::vector<std::string> pages = PageTexts(pdf);
+  const std::vector<std::string> pages = PdfPageTexts(pdf);
   ASSERT_GE(pages.size(), 2u);
   std::string all;
   for (const std::string& p : pages) all += p;
@@ -189,7 +143,7 @@ TEST_F(Report, TheTextLayerHoldsTheAnalysisAndTheFooters) {
   }
 
   // A4: the first page portrait, the strips landscape.
-  const auto sizes = PageSizes(pdf, pages.size());
+  const auto sizes = PdfPageSizes(pdf, pages.size());
   ASSERT_EQ(sizes.size(), pages.size());
   EXPECT_NEAR(sizes[0].first, 595.3, 1.0);
   EXPECT_NEAR(sizes[0].second, 841.9, 1.0);
@@ -206,7 +160,7 @@ TEST_F(Report, ARecordWithoutAFaultSaysSoAndShowsItsStrips) {
   const std::string pdf = dir.File("quiet.pdf");
   std::string err;
   ASSERT_EQ(Run({cfg, pdf, "--cycles", "5"}, &err), 0) << err;
-  const std::vector<std::string> pages = PageTexts(pdf);
+  const std::vector<std::string> pages = PdfPageTexts(pdf);
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_NE(pages[0].find("No fault found."), std::string::npos) << pages[0];
   EXPECT_NE(pages[1].find("VA"), std::string::npos) << pages[1];
@@ -222,7 +176,7 @@ TEST_F(Report, FollowsTheLanguageGiven) {
   const std::string pdf = dir.File("hu.pdf");
   std::string err;
   ASSERT_EQ(Run({cfg, pdf, "--lang", "hu"}, &err), 0) << err;
-  const std::vector<std::string> pages = PageTexts(pdf);
+  const std::vector<std::string> pages = PdfPageTexts(pdf);
   ASSERT_FALSE(pages.empty());
   EXPECT_NE(pages[0].find("Indítási időpont:"), std::string::npos) << pages[0];
   EXPECT_EQ(pages[0].find("Trigger time:"), std::string::npos);
@@ -316,7 +270,7 @@ TEST_F(Report, TheDistanceColumnHoldsTheLocation) {
     args.insert(args.end(), k.options.begin(), k.options.end());
     std::string err;
     ASSERT_EQ(Run(args, &err), 0) << err;
-    const std::vector<std::string> pages = PageTexts(pdf);
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
     ASSERT_FALSE(pages.empty());
     const std::string cell = DistanceCell(pages[0]);
     if (k.tolerance < 0) {
@@ -349,14 +303,14 @@ TEST_F(Report, LocatedFaultsHaveTheirRxDiagram) {
   std::string err;
   ASSERT_EQ(Run({cfg, pdf, "--line", line, "--zones", zones}, &err), 0) << err;
   std::string text;
-  for (const std::string& page : PageTexts(pdf)) text += page;
+  for (const std::string& page : PdfPageTexts(pdf)) text += page;
   EXPECT_NE(text.find("R-X diagram of event 1 (AG)"), std::string::npos) << text;
   EXPECT_NE(text.find("The fault impedance lies in Z1, Z2."), std::string::npos) << text;
   EXPECT_NE(text.find("Line 100.0 km"), std::string::npos) << text;
 
   ASSERT_EQ(Run({cfg, pdf}, &err), 0) << err;
   text.clear();
-  for (const std::string& page : PageTexts(pdf)) text += page;
+  for (const std::string& page : PdfPageTexts(pdf)) text += page;
   EXPECT_EQ(text.find("R-X diagram"), std::string::npos) << "no line, no diagram";
 
   const std::string bad = dir.Write("bad.zones", "mho Z1 reach=24 angle=84\nmho Z2 angle=84\n");

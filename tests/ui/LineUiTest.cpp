@@ -40,6 +40,7 @@
 #include "UiTestMain.h"
 #include "UiTestSupport.h"
 #include "app/CliCommands.h"
+#include "common/PdfTools.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
 #include "recgen/RecordGenerator.h"
@@ -55,8 +56,10 @@
 
 using namespace tavlon;
 using namespace tavlon::ui;
+using tavlon::test::Have;
 using tavlon::test::MessageCatcher;
 using tavlon::test::OpenRecord;
+using tavlon::test::PdfText;
 using tavlon::test::TempDir;
 
 namespace {
@@ -136,21 +139,6 @@ nlohmann::json Locate(const std::vector<std::string>& args) {
 bool SameKm(double panel, const nlohmann::json& printed) {
   if (printed.is_null()) return !std::isfinite(panel);
   return std::abs(panel - printed.get<double>()) <= 0.0006;
-}
-
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string PdfText(const std::string& pdf) {
-  std::string text;
-  if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    ::pclose(p);
-  }
-  return text;
 }
 
 const TZirCurve* CurveNamed(const TMDIChild& m, const std::string& name) {

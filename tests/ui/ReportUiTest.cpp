@@ -27,11 +27,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 #include "UiTestSupport.h"
 #include "analysis/Analysis.h"
+#include "common/PdfTools.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
 #include "recordwindow/MDIChild.h"
@@ -47,39 +47,13 @@
 
 using namespace tavlon;
 using namespace tavlon::ui;
+using tavlon::test::Have;
 using tavlon::test::MessageCatcher;
+using tavlon::test::PdfPageSizes;
+using tavlon::test::PdfText;
 using tavlon::test::TempDir;
 
 namespace {
-
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// A tool's standard output; empty when it fails.
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    if (::pclose(p) != 0) text.clear();
-  }
-  return text;
-}
-
-std::string PdfText(const std::string& pdf) {
-  return Output("pdftotext -layout '" + pdf + "' -");
-}
-
-// The first page's width and height in points.
-std::pair<double, double> FirstPageSize(const std::string& pdf) {
-  const std::string info = Output("pdfinfo '" + pdf + "'");
-  std::smatch m;
-  const std::regex size(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)");
-  if (!std::regex_search(info, m, size)) return {0, 0};
-  return {std::stod(m[1]), std::stod(m[2])};
-}
 
 // The analysis of a record read without any window, as tavlon-cli analyze makes it.
 analysis::AnalysisResult AnalyseFile(const std::string& cfg) {
@@ -196,7 +170,9 @@ class ReportUiTest : public QObject {
       QVERIFY2(text.find(" " + type + " ") != std::string::npos, text.c_str());
       QVERIFY2(text.find(inception) != std::string::npos, (inception + "\n" + text).c_str());
       QVERIFY(text.find("bc.cfg") != std::string::npos);
-      const auto [width, height] = FirstPageSize(pdf);
+      const auto sizes = PdfPageSizes(pdf, 1);
+      QCOMPARE(sizes.size(), size_t(1));
+      const auto [width, height] = sizes.front();
       QVERIFY(std::abs(width - p.width) < 1.0);
       QVERIFY(std::abs(height - p.height) < 1.0);
       QVERIFY(form.statusBar()->currentMessage().contains(QString::fromStdString(pdf)));

@@ -24,6 +24,7 @@
 
 #include "UiTestSupport.h"
 #include "analysis/LineData.h"
+#include "common/PdfTools.h"
 #include "common/TempDir.h"
 #include "recgen/FaultNetwork.h"
 #include "recordwindow/MDIChild.h"
@@ -34,6 +35,7 @@
 
 using namespace tavlon;
 using namespace tavlon::ui;
+using tavlon::test::PdfText;
 using tavlon::test::TempDir;
 
 namespace {
@@ -46,17 +48,6 @@ std::string LineJsonOf(const gen::FaultCase& c) {
   line.x0 = c.line.z0PerKm.imag();
   line.length = c.line.lengthKm;
   return analysis::ToJson(line).dump();
-}
-
-std::string PdfText(const std::string& pdf) {
-  std::string text;
-  if (FILE* p = ::popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    ::pclose(p);
-  }
-  return text;
 }
 
 bool Near(double a, double b, double tolerance) {
