@@ -256,6 +256,8 @@ TMainForm::~TMainForm() {
   disconnect(mdi_, nullptr, this, nullptr);
   // The same for the analysis panel, which reports its visibility as it goes with this object.
   disconnect(analysis_, nullptr, this, nullptr);
+  // And the undo group, whose stacks leave it as the record windows close.
+  disconnect(undoGroup_, nullptr, this, nullptr);
   disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
   // The settings dialog reads the settings file, which goes with this object's members.
   delete options_;
