@@ -370,7 +370,9 @@ void TCfgAdat::AllocateSamples(TRawSamples::TKind kind) {
   const size_t n = static_cast<size_t>(FMintaDb);
   for (auto& a : FAnalogok) a->Samples().Allocate(kind, n);
   for (auto& d : FDigits) d->Clear();
-  FRelIdok.resize(n);
+  // The data file's time stamps give the times only where the header gives no rate; otherwise
+  // they are not kept (8 bytes a sample).
+  FRelIdok.resize(FFrekvenciak.empty() ? n : 0);
   FTimeBase.reset();
 }
 
@@ -698,7 +700,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
   auto keepRows = [&](int64_t r) {
     FMintaDb = static_cast<int32_t>(r);
     for (TRawSamples* a : an) a->Truncate(static_cast<size_t>(r));
-    FRelIdok.resize(static_cast<size_t>(r));
+    FRelIdok.resize(std::min(FRelIdok.size(), static_cast<size_t>(r)));
   };
 
   // The place of a value that cannot be read: the line of the file, the row and the field.
@@ -710,6 +712,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     return std::string(kConvertError);
   };
   std::vector<int64_t> plain(count);
+  const bool stamps = !FRelIdok.empty();
   ProgressThrottle progress(FProgress, FMintaDb, 0.25, 0.7);
   for (int64_t r = 0; r < FMintaDb; ++r) {
     do {
@@ -735,7 +738,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     const size_t row = static_cast<size_t>(r);
     const Field trimmed = TrimField(line.data(), line.data() + line.size());
     if (ParsePlainRow(trimmed.b, trimmed.e, plain.data(), count - 1)) {
-      FRelIdok[row] = plain[1];
+      if (stamps) FRelIdok[row] = plain[1];
       for (size_t j = 0; j < nAn; ++j) {
         if (plain[2 + j] == kMissingText && miss[j])
           an[j]->SetNotValid(row);
@@ -755,7 +758,7 @@ std::string TCfgAdat::ReadAsciiRows(TLineSource& lines) {
     int64_t stamp = 0;
     if (!ParseInt64(fields[1], stamp) && !(stampsOptional && fields[1].empty()))
       return convertError(r, 1);
-    FRelIdok[row] = stamp;
+    if (stamps) FRelIdok[row] = stamp;
     for (size_t j = 0; j < nAn; ++j) {
       const Field& f = fields[2 + j];
       if (f.empty()) {
@@ -889,6 +892,7 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
   for (size_t k = 0; k < nDig; ++k) dig[k] = FDigits[k].get();
   std::vector<uint16_t> words((nDig + 15) / 16);
   const uint64_t width = FBin32 ? 4 : 2;
+  const bool stamps = !FRelIdok.empty();
   ProgressThrottle progress(FProgress, FMintaDb, 0.0, 0.95);
   const uint64_t blockRecords = source.BlockRecords();
   for (uint64_t first = 0; first < samples; first += blockRecords) {
@@ -901,8 +905,9 @@ std::string TCfgAdat::DecodeBinary(TRecordSource& source, uint64_t recSize,
     }
     // Column by column over the block: the block stays in cache while each channel's array is
     // written in order.
-    for (uint64_t r = 0; r < count; ++r)
-      FRelIdok[first + r] = static_cast<int64_t>(Le32(p + r * recSize + 4));
+    if (stamps)
+      for (uint64_t r = 0; r < count; ++r)
+        FRelIdok[first + r] = static_cast<int64_t>(Le32(p + r * recSize + 4));
     for (size_t j = 0; j < nAn; ++j) {
       const unsigned char* q = p + 8 + j * width;
       if (FFloat32) {

@@ -66,6 +66,8 @@ TEST(CfgAdat, RateSegmentsGiveSampleTimes) {
   EXPECT_DOUBLE_EQ(l.rec->RelIdo(199), 299);
   const std::vector<double> all = l.rec->RelIdok();
   for (int i : {0, 99, 100, 150, 199}) EXPECT_DOUBLE_EQ(all[i], l.rec->RelIdo(i)) << i;
+  // The rates give the times: the data file's stamps are not kept beside them.
+  EXPECT_TRUE(l.rec->RelIdokRaw().empty());
 }
 
 TEST(CfgAdat, TimeStampsWithMultiplierWhenNoRates) {
@@ -114,7 +116,8 @@ TEST(CfgAdat, StartOffsetAcrossMidnightAndSubMillisecondTrigger) {
 TEST(CfgAdat, AsciiValuesMissingAndDigitalBytes) {
   TempDir dir;
   const std::string dat = "1,0,10,,1\n2,1000,-3.5E1,7,2\n3,2000,0,1,256\n\n\n";
-  Loaded l = Load(dir, Cfg(2, 1, "1\n1000,3", "ASCII"), dat);
+  // Without a rate the stamps give the times.
+  Loaded l = Load(dir, Cfg(2, 1, "1\n0,3", "ASCII"), dat);
   ASSERT_EQ(l.message, "");
   const TAnalog& a1 = *l.rec->Analogok()[0];
   const TAnalog& a2 = *l.rec->Analogok()[1];
@@ -220,7 +223,7 @@ TEST(CfgAdat, BinaryLayoutsAndMissingMarkers) {
       Le(dat, 0x0001, 2);
   Le(dat, 2, 4), Le(dat, 4000000000u, 4), Le(dat, 5, 2), Le(dat, 0xFFFF, 2), Le(dat, 0x8000, 2),
       Le(dat, 0, 2);
-  Loaded b = Load(dir, Cfg(2, 17, "1\n1000,2", "BINARY"), dat + "trailing bytes");
+  Loaded b = Load(dir, Cfg(2, 17, "1\n0,2", "BINARY"), dat + "trailing bytes");
   ASSERT_EQ(b.message, "");
   const TAnalog& a1 = *b.rec->Analogok()[0];
   const TAnalog& a2 = *b.rec->Analogok()[1];
