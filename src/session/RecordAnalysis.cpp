@@ -57,8 +57,9 @@ analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedH
     in.timesMs.resize(static_cast<size_t>(grid->PointCount()));
     for (int i = 0; i < grid->PointCount(); ++i) in.timesMs[static_cast<size_t>(i)] = grid->X(i);
   }
-  // The readers keep their own reference to the times: the input may be moved or copied.
-  const auto sharedTimes = std::make_shared<const std::vector<double>>(in.timesMs);
+  // The readers take the grid's times from its curve, which outlives the input (the input
+  // may be moved or copied, and a copy of the times would cost 8 bytes a sample).
+  const size_t gridSize = in.timesMs.size();
   int analogNumber = 0, digitalNumber = 0;
   for (int i = 0; i < curves.Count(); ++i) {
     const TZirCurve& c = curves.Items(i);
@@ -73,9 +74,7 @@ analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedH
       a.secondary = RatioValue(c.InfSecRatio());
       a.ps = !c.InfPrimer().empty() && (c.InfPrimer()[0] == 'S' || c.InfPrimer()[0] == 's') ? 'S'
                                                                                             : 'P';
-      a.read = [&c, grid, times = sharedTimes](std::vector<double>& values,
-                                               std::vector<uint8_t>& valid) {
-        const size_t n = times->size();
+      a.read = [&c, grid, n = gridSize](std::vector<double>& values, std::vector<uint8_t>& valid) {
         values.assign(n, 0.0);
         valid.assign(n, 0);
         if (grid && c.SharesTimes(*grid) && static_cast<size_t>(c.PointCount()) == n) {
@@ -89,7 +88,7 @@ analysis::RecordInput AnalysisInputFrom(const TZirCurves& curves, double statedH
           return;
         }
         for (size_t k = 0; k < n; ++k) {
-          const TCurveValueAt at = c.ValueAtTime((*times)[k]);
+          const TCurveValueAt at = c.ValueAtTime(grid->X(static_cast<int>(k)));
           if (at.Kind == TCurveValueAt::Valid) {
             values[k] = at.Value;
             valid[k] = 1;
