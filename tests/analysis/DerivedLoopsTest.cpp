@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/Derived.h"
+#include "analysis/GeneratedLine.h"
 #include "analysis/LineData.h"
 #include "recgen/FaultNetwork.h"
 
@@ -58,15 +59,7 @@ DerivedCurve Loop(const Sampled& s, const std::string& text, const DerivedOption
   return c;
 }
 
-LineData LineOf(const gen::FaultCase& c) {
-  LineData line;
-  line.r1 = c.line.z1PerKm.real();
-  line.x1 = c.line.z1PerKm.imag();
-  line.r0 = c.line.z0PerKm.real();
-  line.x0 = c.line.z0PerKm.imag();
-  line.length = c.line.lengthKm;
-  return line;
-}
+using tavlon::test::LineOf;
 
 }  // namespace
 

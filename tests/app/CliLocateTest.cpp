@@ -51,6 +51,14 @@ std::string SourceText(const gen::SourceData& s) {
   return t.str();
 }
 
+// The plan with every current the other way round, as a recorder whose transformers point
+// into the bus writes it.
+gen::RecordPlan CurrentsTurned(gen::RecordPlan plan) {
+  for (gen::AnalogChannel& a : plan.analog)
+    if (a.unit == "A") a.signal = [f = a.signal](double t) { return -f(t); };
+  return plan;
+}
+
 struct LocateCase {
   const char* name;
   gen::FaultType type;
@@ -212,9 +220,7 @@ TEST_F(CliLocate, RecordsItCannotOrCanOnlyWithHelpLocate) {
     said |= note.get<std::string>().find("current") != std::string::npos;
   EXPECT_TRUE(said) << r.out;
 
-  gen::RecordPlan reversed = gen::FaultRecordPlan(c, gen::LineEnd::S);
-  for (gen::AnalogChannel& a : reversed.analog)
-    if (a.unit == "A") a.signal = [f = a.signal](double t) { return -f(t); };
+  const gen::RecordPlan reversed = CurrentsTurned(gen::FaultRecordPlan(c, gen::LineEnd::S));
   const std::string turned = dir.File("turned.cfg");
   ASSERT_EQ(gen::WriteRecord(reversed, turned), "");
   r = Run({turned, "--line", line});
@@ -240,10 +246,7 @@ TEST_F(CliLocate, TakesWhatTheRecordKeeps) {
   c.faultResistance = 0.01;
   const gen::ExpectedAnswers want = gen::Expected(c, gen::LineEnd::S);
   const double L = c.line.lengthKm;
-  // Currents the other way round, as a recorder with its transformers turned writes them.
-  gen::RecordPlan turned = gen::FaultRecordPlan(c, gen::LineEnd::S);
-  for (gen::AnalogChannel& a : turned.analog)
-    if (a.unit == "A") a.signal = [f = a.signal](double t) { return -f(t); };
+  const gen::RecordPlan turned = CurrentsTurned(gen::FaultRecordPlan(c, gen::LineEnd::S));
   const std::string cfg = dir.File("turned.cfg");
   ASSERT_EQ(gen::WriteRecord(turned, cfg), "");
 

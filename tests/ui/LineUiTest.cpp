@@ -61,23 +61,9 @@ using tavlon::test::MessageCatcher;
 using tavlon::test::OpenRecord;
 using tavlon::test::PdfText;
 using tavlon::test::TempDir;
+using tavlon::test::WhenModal;
 
 namespace {
-
-// Runs `answer` once on the first modal dialog of type T, looking for it every few
-// milliseconds while the event loop runs.
-template <typename T>
-void WhenModal(const std::function<void(T*)>& answer) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(dialog);
-  });
-  timer->start(10);
-}
 
 // Answers every question box with OK ("the record will be marked as edited") while it lives.
 class Agreeing : public QObject {

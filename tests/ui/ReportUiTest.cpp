@@ -52,6 +52,7 @@ using tavlon::test::MessageCatcher;
 using tavlon::test::PdfPageSizes;
 using tavlon::test::PdfText;
 using tavlon::test::TempDir;
+using tavlon::test::WhenModal;
 
 namespace {
 
@@ -82,21 +83,6 @@ std::string FaultRecord(const TempDir& dir, const std::string& name, gen::FaultT
   if (!gen::WriteFaultRecord(c, cfg, gen::LineEnd::S).empty()) return {};
   std::filesystem::remove(gen::ExpectedJsonPath(cfg));
   return cfg;
-}
-
-// Runs `answer` once on the first modal dialog of type T, looking for it every few
-// milliseconds while the event loop runs (a dialog opened after another closed, too).
-template <typename T>
-void WhenModal(const std::function<void(T*)>& answer) {
-  auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(dialog);
-  });
-  timer->start(10);
 }
 
 void StorePaper(TPaperSize paper) {

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "analysis/GeneratedLine.h"
 #include "analysis/LineData.h"
 #include "common/PdfTools.h"
 #include "common/TempDir.h"
@@ -41,13 +42,7 @@ using tavlon::test::TempDir;
 namespace {
 
 std::string LineJsonOf(const gen::FaultCase& c) {
-  analysis::LineData line;
-  line.r1 = c.line.z1PerKm.real();
-  line.x1 = c.line.z1PerKm.imag();
-  line.r0 = c.line.z0PerKm.real();
-  line.x0 = c.line.z0PerKm.imag();
-  line.length = c.line.lengthKm;
-  return analysis::ToJson(line).dump();
+  return analysis::ToJson(tavlon::test::LineOf(c)).dump();
 }
 
 bool Near(double a, double b, double tolerance) {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,21 @@ struct ShownBox {
   QString Text;
   QWidget* Parent = nullptr;
 };
+
+// Runs `answer` once on the first modal dialog of type T, looking for it every few
+// milliseconds while the event loop runs (a dialog opened after another closed, too).
+template <typename T>
+void WhenModal(const std::function<void(T*)>& answer) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(dialog);
+  });
+  timer->start(10);
+}
 
 // While it lives, every modal message box is read and closed with OK shortly after it opens.
 class MessageCatcher : public QObject {
